@@ -1,0 +1,32 @@
+# The two commands of the README: `make play` and `make test`. Each one installs what is missing,
+# configures, builds and runs.
+.PHONY: setup play test build bench asan-test check clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+play: build
+	build/release/heistline play $(ARGS)
+
+test: setup
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug
+	@ctest --preset debug
+
+asan-test: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+check: build
+	build/release/heistline check content
+
+bench: build
+	@for b in build/release/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,254 @@
+// What the frame loop costs: per updated component against a plain loop of virtual calls, what
+// many sleeping routines and pending delayed calls add to a frame, and a check (failing the run)
+// that a steady-state frame makes no heap allocation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/time/Routine.h"
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+
+}  // namespace
+
+// Every heap allocation of the program goes through these, so a frame's allocations can be
+// counted. The library's array and nothrow forms forward to these two.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto alignment = static_cast<std::size_t>(align);
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded)) return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kComponents = 10'000;
+constexpr int kSleepers = 100'000;  // routines, and as many pending delayed calls
+constexpr int kSleeperObjects = 1'000;
+constexpr int kRounds = 5;
+constexpr int kWarmUpFrames = 120;
+constexpr int kCountedFrames = 1'000;
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kForever = 1e9;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The fastest round of each measurement: noise on a shared machine only ever adds time.
+struct Best {
+    double ns = std::numeric_limits<double>::infinity();
+    void Add(double value) { ns = std::min(ns, value); }
+    [[nodiscard]] bool measured() const { return ns != std::numeric_limits<double>::infinity(); }
+};
+
+Best plainCallNs, frameLoopNs, emptyFrameNs, sleepersFrameNs;
+
+template <class Body>
+double NanosPerIteration(benchmark::State& state, Body&& body) {
+    const auto start = SteadyClock::now();
+    for (auto _ : state) body();
+    const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
+    return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+// The baseline: the same Update body behind an ordinary virtual call.
+class PlainBehaviour {
+public:
+    virtual ~PlainBehaviour() = default;
+    virtual void Update() = 0;
+};
+
+class PlainCounter final : public PlainBehaviour {
+public:
+    void Update() override { ++count; }
+    std::uint64_t count = 0;
+};
+
+class BenchCounter final : public hl::Component {
+    HL_COMPONENT(BenchCounter)
+    void Update() override { ++count; }
+    std::uint64_t count = 0;
+};
+
+class BenchSleeper final : public hl::Component {
+    HL_COMPONENT(BenchSleeper)
+    void M() {}
+};
+
+// Calls itself again every few frames, so delayed calls keep coming due in the steady state.
+class BenchRepeater final : public hl::Component {
+    HL_COMPONENT(BenchRepeater)
+    void Again() { Invoke("Again", 0.05); }
+};
+
+hl::Routine SleepForever() { co_await hl::WaitForSeconds{kForever}; }
+
+hl::Routine EveryFrame() {
+    for (;;) co_await hl::NextFrame{};
+}
+
+hl::Routine EveryTenthSecond() {
+    for (;;) co_await hl::WaitForSeconds{0.1};
+}
+
+// Frame-to-frame noise from the baseline loop is kept down by pointers the compiler cannot see
+// through; without it the call could be devirtualised and the loop vectorised.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBehaviour>> objects;
+    objects.reserve(kComponents);
+    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<PlainCounter>());
+    PlainBehaviour* const* data = objects.data();
+    benchmark::DoNotOptimize(data);
+    const double ns = NanosPerIteration(state, [&] {
+        for (int i = 0; i < kComponents; ++i) data[i]->Update();
+        benchmark::ClobberMemory();
+    });
+    plainCallNs.Add(ns / kComponents);
+    state.counters["ns_per_call"] = ns / kComponents;
+}
+
+void BM_FrameLoop(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    std::vector<BenchCounter*> counters;
+    counters.reserve(kComponents);
+    for (int i = 0; i < kComponents; ++i)
+        counters.push_back(&scene.CreateObject("o").AddComponent<BenchCounter>());
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
+    const double ns = NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); });
+    const auto frames = static_cast<std::uint64_t>(kWarmUpFrames + state.iterations());
+    if (!std::all_of(counters.begin(), counters.end(), [&](const BenchCounter* c) { return c->count == frames; })) {
+        state.SkipWithError("a component missed an update");
+        return;
+    }
+    frameLoopNs.Add(ns / kComponents);
+    state.counters["ns_per_component"] = ns / kComponents;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    hl::Engine engine;
+    engine.ResetScene("Bench");
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
+    emptyFrameNs.Add(NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); }));
+}
+
+void BM_SleepersFrame(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    for (int o = 0; o < kSleeperObjects; ++o) {
+        auto& sleeper = scene.CreateObject("o").AddComponent<BenchSleeper>();
+        for (int i = 0; i < kSleepers / kSleeperObjects; ++i) {
+            sleeper.StartCoroutine(SleepForever());
+            sleeper.Invoke("M", kForever);
+        }
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
+    const double ns = NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); });
+    if (engine.scheduler().liveRoutines() != kSleepers || engine.scheduler().pendingCalls() != kSleepers) {
+        state.SkipWithError("the sleepers did not all stay asleep");
+        return;
+    }
+    sleepersFrameNs.Add(ns);
+}
+
+// A scene that keeps every per-frame path busy: updates, routines resuming each frame and on a
+// timer, and delayed calls coming due. Returns the allocations of kCountedFrames frames.
+std::uint64_t SteadyStateAllocations() {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    for (int i = 0; i < kComponents; ++i) scene.CreateObject("o").AddComponent<BenchCounter>();
+    for (int i = 0; i < 100; ++i) {
+        auto& repeater = scene.CreateObject("r").AddComponent<BenchRepeater>();
+        repeater.Invoke("Again", 0.01 * (i % 5));
+        for (int r = 0; r < 10; ++r) {
+            repeater.StartCoroutine(EveryFrame());
+            repeater.StartCoroutine(EveryTenthSecond());
+        }
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
+    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    for (int i = 0; i < kCountedFrames; ++i) engine.Frame(kFrameSeconds);
+    return allocations.load(std::memory_order_relaxed) - before;
+}
+
+const char* Verdict(bool within) { return within ? "ok" : "OVER BUDGET"; }
+
+}  // namespace
+
+namespace {
+
+HL_REFLECT(BenchCounter, Component) {}
+HL_REFLECT(BenchSleeper, Component) { HL_METHODS(M); }
+HL_REFLECT(BenchRepeater, Component) { HL_METHODS(Again); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    // Rounds interleave subject and baseline, so a slow spell of the machine hits both.
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("plain_virtual_loop" + suffix).c_str(), BM_PlainVirtualLoop)
+            ->Iterations(5'000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("frame_loop" + suffix).c_str(), BM_FrameLoop)
+            ->Iterations(2'000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("empty_frame" + suffix).c_str(), BM_EmptyFrame)->Iterations(500'000);
+        benchmark::RegisterBenchmark(("sleepers_frame" + suffix).c_str(), BM_SleepersFrame)->Iterations(500'000);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (plainCallNs.measured() && frameLoopNs.measured()) {
+        const double ratio = frameLoopNs.ns / plainCallNs.ns;
+        std::printf("frame loop: %.2f ns per updated component vs %.2f ns plain virtual loop = %.2fx "
+                    "(budget <= 2x) %s\n",
+                    frameLoopNs.ns, plainCallNs.ns, ratio, Verdict(ratio <= 2));
+    }
+    if (emptyFrameNs.measured() && sleepersFrameNs.measured()) {
+        const double addedUs = (sleepersFrameNs.ns - emptyFrameNs.ns) / 1000;
+        std::printf("100,000 sleeping routines + 100,000 pending delayed calls: frame %.3f us vs %.3f us "
+                    "empty scene = %+.3f us per frame (budget <= 1 us) %s\n",
+                    sleepersFrameNs.ns / 1000, emptyFrameNs.ns / 1000, addedUs, Verdict(addedUs <= 1));
+    }
+
+    const std::uint64_t counted = SteadyStateAllocations();
+    if (counted == 0) {
+        std::printf("allocations per steady-state frame: 0\n");
+        return 0;
+    }
+    std::printf("allocations per steady-state frame: %.3f (%llu over %d frames; budget 0) FAILED\n",
+                static_cast<double>(counted) / kCountedFrames, static_cast<unsigned long long>(counted),
+                kCountedFrames);
+    return 1;
+}

@@ -1,0 +1,134 @@
+// A scripted session as read from its JSON file: the start settings and the steps, each gated by
+// times or conditions and doing one action. Reading checks everything up front, so a broken
+// script is reported by its JSON pointer before the game runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/prefs/PrefStore.h"
+
+namespace hl {
+
+class TypeInfo;
+
+// An error in the script itself, at a JSON pointer into it.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(std::string pointer, const std::string& message)
+        : std::runtime_error(message), pointer_(std::move(pointer)) {}
+    [[nodiscard]] const std::string& pointer() const { return pointer_; }
+
+private:
+    std::string pointer_;
+};
+
+// Trace events it matches have every one of its fields, with equal values.
+struct TracePattern {
+    nlohmann::json fields;  // a non-empty object
+};
+
+struct PrefCondition {
+    std::string key;
+    std::optional<PrefValue> value;  // none: the key is absent
+};
+struct TextCondition {
+    std::string path;
+    std::string value;
+};
+struct ActiveCondition {
+    std::string path;
+    bool value = false;
+};
+struct SceneCondition {
+    std::string name;
+};
+// These events occurred in this order since the run started, others possibly between them.
+struct TraceOrderCondition {
+    std::vector<TracePattern> patterns;
+};
+struct NoTraceCondition {
+    TracePattern pattern;
+};
+
+struct Condition {
+    std::string pointer;
+    std::variant<PrefCondition, TextCondition, ActiveCondition, SceneCondition, TraceOrderCondition,
+                 NoTraceCondition>
+        what;
+};
+
+// A method argument as the script writes it; an object is named by its path and found when the
+// call is made.
+struct ObjectPathArg {
+    std::string path;
+};
+using ScriptArg = std::variant<std::monostate, std::int64_t, double, bool, std::string, ObjectPathArg>;
+
+struct ClickAction {
+    std::string path;
+};
+struct CallAction {
+    std::string object;
+    const TypeInfo* component = nullptr;
+    std::string method;
+    ScriptArg argument;
+};
+struct AnimEventAction {
+    std::string object;
+    std::string function;
+    ScriptArg argument;
+};
+struct InputAction {
+    std::vector<std::pair<std::string, double>> axes;
+    std::vector<std::pair<std::string, bool>> buttons;
+    std::vector<std::pair<std::string, bool>> keys;
+};
+struct WaitAction {
+    double seconds = 0;
+};
+struct WaitRealtimeAction {
+    double seconds = 0;
+};
+struct WaitFramesAction {
+    std::int64_t frames = 0;
+};
+struct WaitForAction {
+    TracePattern pattern;
+};
+struct ExpectAction {
+    std::vector<Condition> conditions;
+};
+using Action = std::variant<ClickAction, CallAction, AnimEventAction, InputAction, WaitAction,
+                            WaitRealtimeAction, WaitFramesAction, WaitForAction, ExpectAction>;
+
+struct ScriptStep {
+    std::string pointer;       // "/steps/3"
+    std::string actionPointer; // "/steps/3/click"
+    std::optional<double> at;          // game time at least
+    std::optional<double> atRealtime;  // real time at least
+    std::optional<TracePattern> after; // an event since the previous step
+    std::vector<Condition> until;      // all hold
+    Action action;
+};
+
+struct Script {
+    std::optional<std::string> scene;  // none: the first scene of the build
+    std::vector<std::pair<std::string, PrefValue>> profile;
+    double frameTime = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+    double maxSeconds = 600;
+    std::vector<ScriptStep> steps;
+};
+
+// Throws ScriptError naming the first broken place.
+[[nodiscard]] Script ParseScript(const nlohmann::json& document);
+
+}  // namespace hl

@@ -1,0 +1,22 @@
+// `heistline run SCRIPT.json`: a scripted session. The script names the start scene, a profile
+// preset, the frame time and the seed, then steps (actions at given times or after conditions)
+// and expectations; the first failed expectation ends the run with a message and a non-zero
+// status. The format is documented in docs/scripts-and-trace.md.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace hl {
+
+struct ScriptRunOptions {
+    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> traceFile;
+};
+
+// 0 when every expectation held; 1 when one failed or the script is broken (message on `err`).
+int RunScript(const std::filesystem::path& script, const ScriptRunOptions& options, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace hl

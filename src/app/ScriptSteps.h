@@ -1,0 +1,18 @@
+// The actions a scripted session takes on the running game: clicks, calls by name, animation
+// events and the player's inputs. The runner handles the waits and expectations itself.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/Script.h"
+
+namespace hl {
+
+class Engine;
+
+// None when the action was taken, else why it could not be. Only click, call, animEvent and
+// input are actions of this kind.
+[[nodiscard]] std::optional<std::string> PerformAction(const Action& action, Engine& engine);
+
+}  // namespace hl

@@ -1,0 +1,51 @@
+// One headless run of the game: the engine with the content's scenes, the profile, the trace
+// writers, and the frame loop driven at a fixed frame time.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
+
+namespace hl {
+
+struct SessionOptions {
+    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> profile;  // default: the user's profile file
+    bool memoryProfile = false;                     // a profile that is never saved
+    bool freshProfile = false;                      // empty the profile before starting
+    std::optional<std::filesystem::path> traceFile;
+    double frameTime = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+};
+
+// The scene the build starts with, from content/build.json.
+[[nodiscard]] std::string FirstScene(const std::filesystem::path& contentDir);
+
+class Session {
+public:
+    explicit Session(const SessionOptions& options);
+    ~Session();
+
+    [[nodiscard]] Engine& engine() { return *engine_; }
+    [[nodiscard]] PrefStore& profile() { return *profile_; }
+    void AddSink(TraceSink& sink) { engine_->trace().AddSink(sink); }
+
+    void Start(const std::string& firstScene);
+    void Frame() { engine_->Frame(frameTime_); }
+    [[nodiscard]] double frameTime() const { return frameTime_; }
+
+private:
+    class JsonLinesSink;
+    std::unique_ptr<PrefStore> profile_;
+    std::unique_ptr<JsonLinesSink> traceFile_;
+    std::unique_ptr<Engine> engine_;
+    double frameTime_;
+};
+
+}  // namespace hl

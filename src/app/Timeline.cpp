@@ -1,0 +1,37 @@
+// Formatting of trace events for people.
+#include "app/Timeline.h"
+
+#include <fmt/format.h>
+
+namespace hl {
+namespace {
+
+std::string Value(const nlohmann::json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
+
+std::string Describe(const TraceEvent& e) {
+    const nlohmann::json& d = e.data;
+    auto str = [&](const char* key) { return d.contains(key) ? (d[key].is_string() ? d[key].get<std::string>() : d[key].dump()) : ""; };
+    if (e.kind == "scene") {
+        const std::string phase = str("phase");
+        if (phase == "progress")
+            return fmt::format("scene   {} loading {:.0f}%", str("name"), d.value("progress", 0.0) * 100);
+        return fmt::format("scene   {} {}", str("name"), phase);
+    }
+    if (e.kind == "text") return fmt::format("text    {} = {}", str("path"), Value(d["value"]));
+    if (e.kind == "pref") return fmt::format("profile {} = {}", str("key"), Value(d["value"]));
+    if (e.kind == "analytics") return fmt::format("analytics {}", d.dump());
+    if (e.kind == "timescale") return fmt::format("time scale {}", str("value"));
+    if (e.kind == "warning") return fmt::format("warning {}", str("message"));
+    if (e.kind == "device") return fmt::format("device  {}", d.dump());
+    return {};
+}
+
+}  // namespace
+
+void Timeline::Record(const TraceEvent& event) {
+    const std::string line = Describe(event);
+    if (line.empty()) return;
+    out_ << fmt::format("{:9.3f}s  {:<11} {}\n", event.rt, event.scene, line);
+}
+
+}  // namespace hl

@@ -1,0 +1,90 @@
+// World poses are composed up the parent chain on demand; nothing is cached, so a moved parent
+// is seen at once by its children.
+#include "platform/core/Transform.h"
+
+#include "platform/core/GameObject.h"
+
+namespace hl {
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+    const auto& children = gameObject().children();
+    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    return &children[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    GameObject* child = gameObject().FindChild(path);
+    return child ? &child->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    gameObject().SetParent(parent ? &parent->gameObject() : nullptr, worldPositionStays);
+}
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& position) {
+    const Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    const Transform* p = parent();
+    localRotation_ = p ? Quaternion::Inverse(p->rotation()) * rotation : rotation;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    const Transform* up = parent();
+    return up ? up->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    const Transform* up = parent();
+    Vector3 p = up ? up->InverseTransformPoint(world) : world;
+    p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
+    auto safeDiv = [](double v, double s) { return s == 0 ? 0.0 : v / s; };
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+    return Quaternion::Inverse(rotation()) * world;
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees) {
+    localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+}
+
+void Transform::LookAt(const Transform* target) {
+    if (target) LookAt(target->position());
+}
+
+void Transform::LookAt(const Vector3& worldPoint) {
+    Vector3 direction = worldPoint - position();
+    if (direction.sqrMagnitude() == 0) return;
+    SetRotation(Quaternion::LookRotation(direction, Vector3::up));
+}
+
+HL_REFLECT(Transform, Component) { t.NotAddable(); }
+
+}  // namespace hl

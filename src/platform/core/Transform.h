@@ -1,0 +1,59 @@
+// The position, rotation and scale of a scene object relative to its parent, and their world
+// values. Every object has exactly one, created with it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace hl {
+
+class Transform final : public Component {
+    HL_COMPONENT(Transform)
+
+    [[nodiscard]] Transform* parent() const;
+    [[nodiscard]] int childCount() const;
+    [[nodiscard]] Transform* GetChild(int index) const;
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& r) { localRotation_ = r; }
+    [[nodiscard]] Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+
+    [[nodiscard]] Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    [[nodiscard]] Quaternion rotation() const;
+    void SetRotation(const Quaternion& r);
+    [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e.x, e.y, e.z)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
+
+    [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward; }
+    [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right; }
+    [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up; }
+
+    [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;
+    [[nodiscard]] Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    [[nodiscard]] Vector3 InverseTransformDirection(const Vector3& world) const;
+
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+    // Rotates by Euler angles about the object's own axes.
+    void Rotate(const Vector3& eulerDegrees);
+    // Turns +z toward the target with up toward world up; a missing target does nothing.
+    void LookAt(const Transform* target);
+    void LookAt(const Vector3& worldPoint);
+
+private:
+    Vector3 localPosition_ = Vector3::zero;
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_ = Vector3::one;
+};
+
+}  // namespace hl

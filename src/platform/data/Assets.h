@@ -1,0 +1,107 @@
+// Named assets that scene files declare and components refer to. Headless, an asset is only the
+// properties the code reads: a clip's length, a material's colour, an animation's events.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/math/Color.h"
+
+namespace hl {
+
+enum class AssetKind { AudioClip, Sprite, Material, AnimationClip };
+
+[[nodiscard]] std::string_view AssetKindName(AssetKind kind);
+
+struct AudioClip {
+    static constexpr AssetKind kKind = AssetKind::AudioClip;
+    std::string name;
+    double length = 0;  // seconds
+};
+
+struct Sprite {
+    static constexpr AssetKind kKind = AssetKind::Sprite;
+    std::string name;
+};
+
+struct Material {
+    static constexpr AssetKind kKind = AssetKind::Material;
+    std::string name;
+    Color color = Color::white;
+    std::map<std::string, Color, std::less<>> colors;  // further colour properties by name
+};
+
+// An animation event: at `time` seconds into the clip, call `function` on the animated object.
+struct AnimationEvent {
+    double time = 0;
+    std::string function;
+    std::variant<std::monostate, std::int64_t, double, std::string> argument;
+};
+
+struct AnimationClip {
+    static constexpr AssetKind kKind = AssetKind::AnimationClip;
+    std::string name;
+    double length = 0;  // seconds
+    bool loop = false;
+    std::vector<AnimationEvent> events;  // ordered by time
+};
+
+// A non-owning reference to an asset. Assets live as long as the engine, so it never dangles.
+template <class T>
+class AssetRef {
+public:
+    AssetRef() = default;
+    AssetRef(const T* asset) : asset_(asset) {}
+    [[nodiscard]] const T* get() const { return asset_; }
+    const T* operator->() const { return asset_; }
+    const T& operator*() const { return *asset_; }
+    explicit operator bool() const { return asset_ != nullptr; }
+    friend bool operator==(const AssetRef&, const AssetRef&) = default;
+
+private:
+    const T* asset_ = nullptr;
+};
+
+// Every asset the loaded scene files declared, by kind and name. Declaring a name again replaces
+// the properties in place, so references taken earlier see the new values.
+class AssetDatabase {
+public:
+    AudioClip& AddAudioClip(const AudioClip& clip) { return Put(audio_, clip); }
+    Sprite& AddSprite(const Sprite& sprite) { return Put(sprites_, sprite); }
+    Material& AddMaterial(const Material& material) { return Put(materials_, material); }
+    AnimationClip& AddAnimationClip(const AnimationClip& clip) { return Put(animations_, clip); }
+
+    [[nodiscard]] const void* Find(AssetKind kind, std::string_view name) const;
+    template <class T>
+    [[nodiscard]] const T* Find(std::string_view name) const {
+        return static_cast<const T*>(Find(T::kKind, name));
+    }
+
+private:
+    template <class T>
+    using Table = std::map<std::string, std::unique_ptr<T>, std::less<>>;
+
+    template <class T>
+    static T& Put(Table<T>& table, const T& value) {
+        auto& slot = table[value.name];
+        if (!slot) slot = std::make_unique<T>(value);
+        else *slot = value;
+        return *slot;
+    }
+    template <class T>
+    static const T* Lookup(const Table<T>& table, std::string_view name) {
+        auto it = table.find(name);
+        return it == table.end() ? nullptr : it->second.get();
+    }
+
+    Table<AudioClip> audio_;
+    Table<Sprite> sprites_;
+    Table<Material> materials_;
+    Table<AnimationClip> animations_;
+};
+
+}  // namespace hl

@@ -1,0 +1,100 @@
+// A scene file checked through and turned into plain instructions: the objects in creation order,
+// their components and field values, references already resolved to object indices, and the
+// assets. Nothing in it refers back to the JSON, and building from it cannot fail.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/data/Assets.h"
+#include "platform/data/SceneIssue.h"
+#include "platform/data/TypeDesc.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace hl {
+
+class TypeInfo;
+
+class SceneBlueprint {
+public:
+    // Each throws SceneFileError listing every issue of the file; nothing is created either way.
+    // The scene takes the name of the file without its extension.
+    [[nodiscard]] static SceneBlueprint FromFile(const std::filesystem::path& file);
+    [[nodiscard]] static SceneBlueprint FromText(std::string_view text, std::string fileLabel, std::string sceneName);
+    [[nodiscard]] static SceneBlueprint FromJson(const nlohmann::json& document, std::string fileLabel,
+                                                 std::string sceneName);
+
+    [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
+    [[nodiscard]] const std::string& file() const { return file_; }
+    // Every object the scene creates: hierarchy, templates and the children of both.
+    [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
+    [[nodiscard]] std::size_t assetCount() const {
+        return audio_.size() + sprites_.size() + materials_.size() + animations_.size();
+    }
+
+private:
+    friend class SceneValidator;
+    friend class SceneBuilder;
+
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct ObjectSpec {
+        std::string name;
+        std::string tag = "Untagged";
+        std::uint32_t parent = kNone;  // an earlier object; kNone for a root or a template
+        bool isTemplate = false;       // a template itself, not one of its children
+        bool active = true;
+        Vector3 position = Vector3::zero;
+        Quaternion rotation = Quaternion::identity;
+        Vector3 scale = Vector3::one;
+        std::uint32_t firstComponent = 0;
+        std::uint32_t componentCount = 0;
+    };
+    struct ComponentSpec {
+        const TypeInfo* type = nullptr;
+        bool enabled = true;
+        std::uint32_t firstValue = 0;  // top-level field values, contiguous
+        std::uint32_t valueCount = 0;
+    };
+    // One value to write. Lists and records own a contiguous run of child values.
+    struct ValueSpec {
+        const TypeDesc* type = nullptr;           // null: a slot left unused by a rejected entry
+        void* (*access)(void*) = nullptr;         // the member inside its owner; null for list items
+        std::uint32_t first = 0;                  // children of a list or record
+        std::uint32_t count = 0;
+        std::int64_t integer = 0;                 // int, enum, bool; string, asset or binding index;
+                                                  // the referenced object (kNull for none)
+        std::uint32_t component = kNone;          // the referenced component's place on its object
+        double numbers[4] = {0, 0, 0, 0};         // number, vectors, rotation, colour, rect
+    };
+    struct BindingSpec {
+        std::uint32_t targetObject = 0;
+        std::uint32_t targetComponent = 0;
+        std::string method;
+        MethodArg argument;
+        std::uint32_t argumentObject = kNone;     // an object argument, resolved when built
+    };
+    static constexpr std::int64_t kNull = -1;
+
+    SceneBlueprint() = default;
+
+    std::string file_;
+    std::string sceneName_;
+    std::vector<ObjectSpec> objects_;  // parents before their children
+    std::vector<ComponentSpec> components_;
+    std::vector<ValueSpec> values_;
+    std::vector<std::string> strings_;
+    std::vector<BindingSpec> bindings_;
+    std::vector<AudioClip> audio_;
+    std::vector<Sprite> sprites_;
+    std::vector<Material> materials_;
+    std::vector<AnimationClip> animations_;
+};
+
+}  // namespace hl

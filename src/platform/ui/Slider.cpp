@@ -1,0 +1,26 @@
+// Slider value clamping.
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+
+namespace hl {
+
+void Slider::SetValue(double value) {
+    const double lo = std::min(minValue_, maxValue_);
+    const double hi = std::max(minValue_, maxValue_);
+    value_ = std::clamp(value, lo, hi);
+}
+
+void Slider::SetRange(double minValue, double maxValue) {
+    minValue_ = minValue;
+    maxValue_ = maxValue;
+    SetValue(value_);
+}
+
+HL_REFLECT(Slider, Component) {
+    t.Field<&Slider::minValue_>("minValue");
+    t.Field<&Slider::maxValue_>("maxValue");
+    t.Field<&Slider::value_>("value");
+}
+
+}  // namespace hl

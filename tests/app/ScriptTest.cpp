@@ -1,0 +1,113 @@
+// Reading scripts: the preset's value types, and a broken script reported at the JSON pointer of
+// the broken value.
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+namespace hl {
+namespace {
+
+using nlohmann::json;
+
+TEST(ScriptTest, PresetValuesTakeTheProfileTypeTheirJsonSpells) {
+    const Script script = ParseScript(json::parse(R"({
+        "profile": {"IntroScene": 1, "Volume": 0.5, "Whole": 2.0, "PlayerRank": "LV.1", "Low": -2147483648},
+        "steps": []
+    })"));
+    const std::vector<std::pair<std::string, PrefValue>> expected = {
+        {"IntroScene", std::int32_t{1}}, {"Low", std::int32_t{-2147483648}}, {"PlayerRank", std::string("LV.1")},
+        {"Volume", 0.5},                 {"Whole", 2.0}};
+    EXPECT_EQ(script.profile, expected);
+    EXPECT_DOUBLE_EQ(script.frameTime, 1.0 / 60.0);
+    EXPECT_EQ(script.seed, 1u);
+    EXPECT_EQ(script.maxSeconds, 600);
+    EXPECT_FALSE(script.scene);
+}
+
+TEST(ScriptTest, StepsKeepTheirGatesAndAction) {
+    const Script script = ParseScript(json::parse(R"({"steps": [
+        {"at": 2, "after": {"kind": "scene"}, "until": {"text": {"path": "Canvas/T", "value": "90%"}}, "wait": 1},
+        {"call": {"object": "SplashScene", "component": "SplashScene", "method": "LoadScene", "argument": "MainMenu"}},
+        {"expect": {"pref": [{"key": "A", "value": null}, {"key": "B", "value": 3}]}}
+    ]})"));
+    ASSERT_EQ(script.steps.size(), 3u);
+    const ScriptStep& gated = script.steps[0];
+    EXPECT_EQ(gated.at, 2.0);
+    ASSERT_TRUE(gated.after);
+    EXPECT_EQ(gated.after->fields, json({{"kind", "scene"}}));
+    ASSERT_EQ(gated.until.size(), 1u);
+    EXPECT_EQ(gated.until[0].pointer, "/steps/0/until/text");
+    EXPECT_EQ(std::get<WaitAction>(gated.action).seconds, 1.0);
+
+    const auto& call = std::get<CallAction>(script.steps[1].action);
+    EXPECT_EQ(std::get<std::string>(call.argument), "MainMenu");
+    EXPECT_EQ(script.steps[1].actionPointer, "/steps/1/call");
+
+    const auto& expect = std::get<ExpectAction>(script.steps[2].action);
+    ASSERT_EQ(expect.conditions.size(), 2u);
+    EXPECT_EQ(expect.conditions[1].pointer, "/steps/2/expect/pref/1");
+    EXPECT_FALSE(std::get<PrefCondition>(expect.conditions[0].what).value);
+    EXPECT_EQ(std::get<PrefCondition>(expect.conditions[1].what).value, PrefValue(std::int32_t{3}));
+}
+
+struct BrokenCase {
+    const char* script;
+    const char* pointer;
+    const char* message;  // a part of it
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << "at '" << c.pointer << "': " << c.message; }
+
+class BrokenScriptTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenScriptTest, IsReportedAtItsPointer) {
+    const BrokenCase& c = GetParam();
+    try {
+        (void)ParseScript(json::parse(c.script));
+        FAIL() << "accepted: " << c.script;
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.pointer(), c.pointer) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, BrokenScriptTest,
+    ::testing::Values(
+        BrokenCase{R"([])", "", "expected a script"},
+        BrokenCase{R"({"scene": "Splash"})", "", "missing \"steps\""},
+        BrokenCase{R"({"steps": [], "sede": 1})", "/sede", "unknown key"},
+        BrokenCase{R"({"steps": [], "frameTime": 0})", "/frameTime", "positive"},
+        BrokenCase{R"({"steps": [], "seed": -1})", "/seed", "non-negative integer"},
+        BrokenCase{R"({"steps": [], "profile": {"Cash": 3000000000}})", "/profile/Cash", "32 bits"},
+        BrokenCase{R"({"steps": [], "profile": {"a/b~": true}})", "/profile/a~1b~0", "an int, a number"},
+        BrokenCase{R"({"steps": [{"wait": 1}, {"at": 1}]})", "/steps/1", "needs one action"},
+        BrokenCase{R"({"steps": [{"wait": 1, "click": "Canvas/Play"}]})", "/steps/0", "one action"},
+        BrokenCase{R"({"steps": [{"wait": -1}]})", "/steps/0/wait", "non-negative"},
+        BrokenCase{R"({"steps": [{"waitFrames": 1.5}]})", "/steps/0/waitFrames", "non-negative integer"},
+        BrokenCase{R"({"steps": [{"waitFor": {}}]})", "/steps/0/waitFor", "at least one field"},
+        BrokenCase{R"({"steps": [{"click": ""}]})", "/steps/0/click", "object path"},
+        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "NoSuchType", "method": "M"}}]})",
+                   "/steps/0/call/component", "no component type \"NoSuchType\""},
+        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "Fly"}}]})",
+                   "/steps/0/call/method", "SplashScene has no method \"Fly\""},
+        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "LoadScene",
+                                            "argument": 3}}]})",
+                   "/steps/0/call/argument", "SplashScene.LoadScene expects string"},
+        BrokenCase{R"({"steps": [{"animEvent": {"object": "X", "function": "F", "argument": {"object": 3}}}]})",
+                   "/steps/0/animEvent/argument/object", "expected a string"},
+        BrokenCase{R"({"steps": [{"input": {"axes": {"Horizontal": "left"}}}]})", "/steps/0/input/axes/Horizontal",
+                   "expected a number"},
+        BrokenCase{R"({"steps": [{"expect": {"txt": {"path": "A", "value": "x"}}}]})", "/steps/0/expect/txt",
+                   "unknown key"},
+        BrokenCase{R"({"steps": [{"expect": {"text": [{"path": "A", "value": "x"}, {"path": "B"}]}}]})",
+                   "/steps/0/expect/text/1", "missing \"value\""},
+        BrokenCase{R"({"steps": [{"expect": {"active": {"path": "A", "value": "yes"}}}]})",
+                   "/steps/0/expect/active/value", "true or false"},
+        BrokenCase{R"({"steps": [{"expect": {"trace": [{"kind": "scene"}, 3]}}]})", "/steps/0/expect/trace/1",
+                   "trace pattern"},
+        BrokenCase{R"({"steps": [{"until": {"noTrace": {"kind": "scene"}}, "wait": 0}]})", "/steps/0/until/noTrace",
+                   "unknown key"}));
+
+}  // namespace
+}  // namespace hl
