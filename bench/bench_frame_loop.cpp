@@ -38,22 +38,50 @@ void* operator new(std::size_t size) {
 void* operator new(std::size_t size, std::align_val_t align) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
+    const std::size_t rounded =
+        (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
     if (void* p = std::aligned_alloc(alignment, rounded)) return p;
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+// The baseline: the same Update body behind an ordinary virtual call. Outside the anonymous
+// namespace and out of line, so the compiler can neither prove nor inline the target: the loop
+// makes one real virtual call per object, as the engine does.
+namespace baseline {
+
+class PlainBehaviour {
+public:
+    virtual ~PlainBehaviour() = default;
+    virtual void Update() = 0;
+};
+
+class PlainCounter : public PlainBehaviour {
+public:
+    [[gnu::noinline]] void Update() override { ++count; }
+    std::uint64_t count = 0;
+};
+
+}  // namespace baseline
 
 namespace {
 
 constexpr int kComponents = 10'000;
 constexpr int kSleepers = 100'000;  // routines, and as many pending delayed calls
 constexpr int kSleeperObjects = 1'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 10;
 constexpr int kWarmUpFrames = 120;
 constexpr int kCountedFrames = 1'000;
 constexpr double kFrameSeconds = 1.0 / 60;
@@ -68,7 +96,7 @@ struct Best {
     [[nodiscard]] bool measured() const { return ns != std::numeric_limits<double>::infinity(); }
 };
 
-Best plainCallNs, frameLoopNs, emptyFrameNs, sleepersFrameNs;
+Best plainCallNs, engineLayoutCallNs, frameLoopNs, emptyFrameNs, sleepersFrameNs;
 
 template <class Body>
 double NanosPerIteration(benchmark::State& state, Body&& body) {
@@ -77,19 +105,6 @@ double NanosPerIteration(benchmark::State& state, Body&& body) {
     const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
     return elapsed.count() / static_cast<double>(state.iterations());
 }
-
-// The baseline: the same Update body behind an ordinary virtual call.
-class PlainBehaviour {
-public:
-    virtual ~PlainBehaviour() = default;
-    virtual void Update() = 0;
-};
-
-class PlainCounter final : public PlainBehaviour {
-public:
-    void Update() override { ++count; }
-    std::uint64_t count = 0;
-};
 
 class BenchCounter final : public hl::Component {
     HL_COMPONENT(BenchCounter)
@@ -105,10 +120,16 @@ class BenchSleeper final : public hl::Component {
 // Calls itself again every few frames, so delayed calls keep coming due in the steady state.
 class BenchRepeater final : public hl::Component {
     HL_COMPONENT(BenchRepeater)
-    void Again() { Invoke("Again", 0.05); }
+    void Again() {
+        ++calls;
+        Invoke("Again", 0.05);
+    }
+    std::uint64_t calls = 0;
 };
 
-hl::Routine SleepForever() { co_await hl::WaitForSeconds{kForever}; }
+hl::Routine SleepForever() {
+    co_await hl::WaitForSeconds{kForever};
+}
 
 hl::Routine EveryFrame() {
     for (;;) co_await hl::NextFrame{};
@@ -118,19 +139,40 @@ hl::Routine EveryTenthSecond() {
     for (;;) co_await hl::WaitForSeconds{0.1};
 }
 
-// Frame-to-frame noise from the baseline loop is kept down by pointers the compiler cannot see
-// through; without it the call could be devirtualised and the loop vectorised.
+// The object pointers pass through DoNotOptimize so the loop cannot be folded into a sum.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBehaviour>> objects;
-    objects.reserve(kComponents);
-    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<PlainCounter>());
-    PlainBehaviour* const* data = objects.data();
+    std::vector<std::unique_ptr<baseline::PlainBehaviour>> owned;
+    std::vector<baseline::PlainBehaviour*> objects;  // as the engine's list of components to update
+    for (int i = 0; i < kComponents; ++i) {
+        owned.push_back(std::make_unique<baseline::PlainCounter>());
+        objects.push_back(owned.back().get());
+    }
+    baseline::PlainBehaviour* const* data = objects.data();
     benchmark::DoNotOptimize(data);
     const double ns = NanosPerIteration(state, [&] {
         for (int i = 0; i < kComponents; ++i) data[i]->Update();
         benchmark::ClobberMemory();
     });
     plainCallNs.Add(ns / kComponents);
+    state.counters["ns_per_call"] = ns / kComponents;
+}
+
+// The baseline's loop run over the engine's own components, outside the frame loop: it tells what
+// the loop costs apart from what the components' place in memory costs.
+void BM_PlainLoopOverComponents(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    std::vector<hl::Component*> objects;
+    objects.reserve(kComponents);
+    for (int i = 0; i < kComponents; ++i)
+        objects.push_back(&scene.CreateObject("o").AddComponent<BenchCounter>());
+    hl::Component* const* data = objects.data();
+    benchmark::DoNotOptimize(data);
+    const double ns = NanosPerIteration(state, [&] {
+        for (int i = 0; i < kComponents; ++i) data[i]->Update();
+        benchmark::ClobberMemory();
+    });
+    engineLayoutCallNs.Add(ns / kComponents);
     state.counters["ns_per_call"] = ns / kComponents;
 }
 
@@ -144,7 +186,8 @@ void BM_FrameLoop(benchmark::State& state) {
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
     const double ns = NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); });
     const auto frames = static_cast<std::uint64_t>(kWarmUpFrames + state.iterations());
-    if (!std::all_of(counters.begin(), counters.end(), [&](const BenchCounter* c) { return c->count == frames; })) {
+    if (!std::all_of(counters.begin(), counters.end(),
+                     [&](const BenchCounter* c) { return c->count == frames; })) {
         state.SkipWithError("a component missed an update");
         return;
     }
@@ -171,19 +214,27 @@ void BM_SleepersFrame(benchmark::State& state) {
     }
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
     const double ns = NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); });
-    if (engine.scheduler().liveRoutines() != kSleepers || engine.scheduler().pendingCalls() != kSleepers) {
+    if (engine.scheduler().liveRoutines() != kSleepers ||
+        engine.scheduler().pendingCalls() != kSleepers) {
         state.SkipWithError("the sleepers did not all stay asleep");
         return;
     }
     sleepersFrameNs.Add(ns);
 }
 
+struct AllocationCount {
+    std::uint64_t steadyState = 0;
+    const char* problem = nullptr;  // set when the count cannot be trusted
+};
+
 // A scene that keeps every per-frame path busy: updates, routines resuming each frame and on a
-// timer, and delayed calls coming due. Returns the allocations of kCountedFrames frames.
-std::uint64_t SteadyStateAllocations() {
+// timer, and delayed calls coming due; the allocations of kCountedFrames frames after warm-up.
+AllocationCount SteadyStateAllocations() {
     hl::Engine engine;
     hl::Scene& scene = engine.ResetScene("Bench");
+    const std::uint64_t beforeSetUp = allocations.load(std::memory_order_relaxed);
     for (int i = 0; i < kComponents; ++i) scene.CreateObject("o").AddComponent<BenchCounter>();
+    std::vector<BenchRepeater*> repeaters;
     for (int i = 0; i < 100; ++i) {
         auto& repeater = scene.CreateObject("r").AddComponent<BenchRepeater>();
         repeater.Invoke("Again", 0.01 * (i % 5));
@@ -191,22 +242,33 @@ std::uint64_t SteadyStateAllocations() {
             repeater.StartCoroutine(EveryFrame());
             repeater.StartCoroutine(EveryTenthSecond());
         }
+        repeaters.push_back(&repeater);
     }
+    if (allocations.load(std::memory_order_relaxed) == beforeSetUp)
+        return {0, "the allocation counter saw nothing"};
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
     const std::uint64_t before = allocations.load(std::memory_order_relaxed);
     for (int i = 0; i < kCountedFrames; ++i) engine.Frame(kFrameSeconds);
-    return allocations.load(std::memory_order_relaxed) - before;
+    const std::uint64_t counted = allocations.load(std::memory_order_relaxed) - before;
+    const bool callsRan =
+        std::all_of(repeaters.begin(), repeaters.end(),
+                    [](const BenchRepeater* r) { return r->calls > kCountedFrames / 3; });
+    if (!callsRan || engine.scheduler().liveRoutines() != 2'000)
+        return {counted, "the busy scene did not run as set up"};
+    return {counted, nullptr};
 }
 
-const char* Verdict(bool within) { return within ? "ok" : "OVER BUDGET"; }
-
-}  // namespace
-
-namespace {
+const char* Verdict(bool within) {
+    return within ? "ok" : "OVER BUDGET";
+}
 
 HL_REFLECT(BenchCounter, Component) {}
-HL_REFLECT(BenchSleeper, Component) { HL_METHODS(M); }
-HL_REFLECT(BenchRepeater, Component) { HL_METHODS(Again); }
+HL_REFLECT(BenchSleeper, Component) {
+    HL_METHODS(M);
+}
+HL_REFLECT(BenchRepeater, Component) {
+    HL_METHODS(Again);
+}
 
 }  // namespace
 
@@ -218,37 +280,54 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
         benchmark::RegisterBenchmark(("plain_virtual_loop" + suffix).c_str(), BM_PlainVirtualLoop)
-            ->Iterations(5'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("frame_loop" + suffix).c_str(), BM_FrameLoop)
             ->Iterations(2'000)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("empty_frame" + suffix).c_str(), BM_EmptyFrame)->Iterations(500'000);
-        benchmark::RegisterBenchmark(("sleepers_frame" + suffix).c_str(), BM_SleepersFrame)->Iterations(500'000);
+        benchmark::RegisterBenchmark(("plain_loop_over_components" + suffix).c_str(),
+                                     BM_PlainLoopOverComponents)
+            ->Iterations(2'000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("frame_loop" + suffix).c_str(), BM_FrameLoop)
+            ->Iterations(1'000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("empty_frame" + suffix).c_str(), BM_EmptyFrame)
+            ->Iterations(300'000);
+        benchmark::RegisterBenchmark(("sleepers_frame" + suffix).c_str(), BM_SleepersFrame)
+            ->Iterations(300'000);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     if (plainCallNs.measured() && frameLoopNs.measured()) {
         const double ratio = frameLoopNs.ns / plainCallNs.ns;
-        std::printf("frame loop: %.2f ns per updated component vs %.2f ns plain virtual loop = %.2fx "
-                    "(budget <= 2x) %s\n",
-                    frameLoopNs.ns, plainCallNs.ns, ratio, Verdict(ratio <= 2));
+        std::printf(
+            "frame loop: %.2f ns per updated component vs %.2f ns plain virtual loop = %.2fx "
+            "(budget <= 2x) %s\n",
+            frameLoopNs.ns, plainCallNs.ns, ratio, Verdict(ratio <= 2));
+        if (engineLayoutCallNs.measured())
+            std::printf(
+                "  the plain loop over the engine's own components: %.2f ns per call = %.2fx the "
+                "plain loop\n",
+                engineLayoutCallNs.ns, engineLayoutCallNs.ns / plainCallNs.ns);
     }
     if (emptyFrameNs.measured() && sleepersFrameNs.measured()) {
         const double addedUs = (sleepersFrameNs.ns - emptyFrameNs.ns) / 1000;
-        std::printf("100,000 sleeping routines + 100,000 pending delayed calls: frame %.3f us vs %.3f us "
-                    "empty scene = %+.3f us per frame (budget <= 1 us) %s\n",
-                    sleepersFrameNs.ns / 1000, emptyFrameNs.ns / 1000, addedUs, Verdict(addedUs <= 1));
+        std::printf(
+            "100,000 sleeping routines + 100,000 pending delayed calls: frame %.3f us vs %.3f us "
+            "empty scene = %+.3f us per frame (budget <= 1 us) %s\n",
+            sleepersFrameNs.ns / 1000, emptyFrameNs.ns / 1000, addedUs, Verdict(addedUs <= 1));
     }
 
-    const std::uint64_t counted = SteadyStateAllocations();
-    if (counted == 0) {
+    const AllocationCount count = SteadyStateAllocations();
+    if (count.problem) {
+        std::printf("allocations per steady-state frame: not measured, %s FAILED\n", count.problem);
+        return 1;
+    }
+    if (count.steadyState == 0) {
         std::printf("allocations per steady-state frame: 0\n");
         return 0;
     }
     std::printf("allocations per steady-state frame: %.3f (%llu over %d frames; budget 0) FAILED\n",
-                static_cast<double>(counted) / kCountedFrames, static_cast<unsigned long long>(counted),
-                kCountedFrames);
+                static_cast<double>(count.steadyState) / kCountedFrames,
+                static_cast<unsigned long long>(count.steadyState), kCountedFrames);
     return 1;
 }

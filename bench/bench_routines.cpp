@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kResumed = 10'000;    // routines resuming every frame
-constexpr int kSleeping = 90'000;   // live routines that are not due
+constexpr int kResumed = 10'000;   // routines resuming every frame
+constexpr int kSleeping = 90'000;  // live routines that are not due
 constexpr int kOwners = 1'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 10;
 constexpr int kWarmUpFrames = 10;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kResumeBudgetNs = 150;
@@ -50,7 +50,9 @@ double NanosPerIteration(benchmark::State& state, Body&& body) {
 // The baseline: a coroutine with nothing around it, suspended and resumed by hand.
 struct BareTask {
     struct promise_type {
-        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        BareTask get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -70,7 +72,9 @@ class BenchRoutineOwner final : public hl::Component {
     HL_COMPONENT(BenchRoutineOwner)
 };
 
-hl::Routine SleepForever() { co_await hl::WaitForSeconds{1e9}; }
+hl::Routine SleepForever() {
+    co_await hl::WaitForSeconds{1e9};
+}
 
 hl::Routine EveryFrame(std::uint64_t* resumes) {
     for (;;) {
@@ -112,20 +116,22 @@ void RunRoutineFrames(benchmark::State& state, bool withResuming) {
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
     resumes = 0;
     const double ns = NanosPerIteration(state, [&] { engine.Frame(kFrameSeconds); });
-    const std::uint64_t expected = withResuming ? static_cast<std::uint64_t>(state.iterations()) * kResumed : 0;
-    if (resumes != expected || engine.scheduler().liveRoutines() != kSleeping + (withResuming ? kResumed : 0)) {
+    const std::uint64_t expected =
+        withResuming ? static_cast<std::uint64_t>(state.iterations()) * kResumed : 0;
+    if (resumes != expected ||
+        engine.scheduler().liveRoutines() != kSleeping + (withResuming ? kResumed : 0)) {
         state.SkipWithError("routines did not resume as expected");
         return;
     }
     (withResuming ? resumingFrameNs : sleepingFrameNs).Add(ns);
 }
 
-void BM_SleepingFrame(benchmark::State& state) { RunRoutineFrames(state, false); }
-void BM_ResumingFrame(benchmark::State& state) { RunRoutineFrames(state, true); }
-
-}  // namespace
-
-namespace {
+void BM_SleepingFrame(benchmark::State& state) {
+    RunRoutineFrames(state, false);
+}
+void BM_ResumingFrame(benchmark::State& state) {
+    RunRoutineFrames(state, true);
+}
 
 HL_REFLECT(BenchRoutineOwner, Component) {}
 
@@ -153,10 +159,11 @@ int main(int argc, char** argv) {
 
     if (bareResumeNs.measured() && sleepingFrameNs.measured() && resumingFrameNs.measured()) {
         const double perResume = (resumingFrameNs.ns - sleepingFrameNs.ns) / kResumed;
-        std::printf("routine resume: %.2f ns per resumed routine (10,000 of 100,000 live each frame) vs "
-                    "%.2f ns bare coroutine resume = %.2fx (budget <= %.0f ns per resume) %s\n",
-                    perResume, bareResumeNs.ns, perResume / bareResumeNs.ns, kResumeBudgetNs,
-                    perResume <= kResumeBudgetNs ? "ok" : "OVER BUDGET");
+        std::printf(
+            "routine resume: %.2f ns per resumed routine (10,000 of 100,000 live each frame) vs "
+            "%.2f ns bare coroutine resume = %.2fx (budget <= %.0f ns per resume) %s\n",
+            perResume, bareResumeNs.ns, perResume / bareResumeNs.ns, kResumeBudgetNs,
+            perResume <= kResumeBudgetNs ? "ok" : "OVER BUDGET");
     }
     return 0;
 }

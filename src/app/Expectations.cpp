@@ -19,7 +19,9 @@ std::string ShowPref(const PrefValue& value) {
     return std::visit([](const auto& v) { return json(v).dump(); }, value);
 }
 
-std::string Quote(std::string_view text) { return json(text).dump(); }
+std::string Quote(std::string_view text) {
+    return json(text).dump();
+}
 
 std::optional<std::string> CheckPref(const PrefCondition& c, Engine& engine) {
     const std::optional<PrefValue> actual = engine.prefs().Get(c.key);
@@ -43,7 +45,8 @@ std::optional<std::string> CheckText(const TextCondition& c, Engine& engine) {
 }
 
 std::optional<std::string> CheckActive(const ActiveCondition& c, Engine& engine) {
-    const std::string expected = fmt::format("expected {} to be {}", c.path, c.value ? "active" : "inactive");
+    const std::string expected =
+        fmt::format("expected {} to be {}", c.path, c.value ? "active" : "inactive");
     const GameObject* object = FindScriptObject(engine, c.path);
     if (!object) return expected + ", there is no such object";
     if (object->activeInHierarchy() == c.value) return std::nullopt;
@@ -54,17 +57,21 @@ std::optional<std::string> CheckActive(const ActiveCondition& c, Engine& engine)
 std::optional<std::string> CheckScene(const SceneCondition& c, const Engine& engine) {
     const std::string& actual = engine.activeScene().name();
     if (actual == c.name) return std::nullopt;
-    return fmt::format("expected the active scene to be {}, it is {}", Quote(c.name), Quote(actual));
+    return fmt::format("expected the active scene to be {}, it is {}", Quote(c.name),
+                       Quote(actual));
 }
 
-std::optional<std::string> CheckOrder(const TraceOrderCondition& c, std::span<const TraceEvent> trace) {
+std::optional<std::string> CheckOrder(const TraceOrderCondition& c,
+                                      std::span<const TraceEvent> trace) {
     std::size_t from = 0;
     std::string found;
     for (const TracePattern& pattern : c.patterns) {
         const std::optional<std::size_t> at = FindEvent(pattern, trace, from);
         if (!at) {
-            if (found.empty()) return fmt::format("expected an event {}, there is none", Describe(pattern));
-            return fmt::format("expected an event {} after {}, there is none", Describe(pattern), found);
+            if (found.empty())
+                return fmt::format("expected an event {}, there is none", Describe(pattern));
+            return fmt::format("expected an event {} after {}, there is none", Describe(pattern),
+                               found);
         }
         found = fmt::format("{} (frame {})", Describe(pattern), trace[*at].frame);
         from = *at + 1;
@@ -72,10 +79,12 @@ std::optional<std::string> CheckOrder(const TraceOrderCondition& c, std::span<co
     return std::nullopt;
 }
 
-std::optional<std::string> CheckAbsent(const NoTraceCondition& c, std::span<const TraceEvent> trace) {
+std::optional<std::string> CheckAbsent(const NoTraceCondition& c,
+                                       std::span<const TraceEvent> trace) {
     const std::optional<std::size_t> at = FindEvent(c.pattern, trace, 0);
     if (!at) return std::nullopt;
-    return fmt::format("expected no event {}, there is {}", Describe(c.pattern), trace[*at].ToJson().dump());
+    return fmt::format("expected no event {}, there is {}", Describe(c.pattern),
+                       trace[*at].ToJson().dump());
 }
 
 bool FieldEquals(const TraceEvent& event, const std::string& key, const json& value) {
@@ -109,19 +118,27 @@ std::optional<std::size_t> FindEvent(const TracePattern& pattern, std::span<cons
     return std::nullopt;
 }
 
-std::string Describe(const TracePattern& pattern) { return pattern.fields.dump(); }
+std::string Describe(const TracePattern& pattern) {
+    return pattern.fields.dump();
+}
 
 std::optional<std::string> CheckCondition(const Condition& condition, Engine& engine,
                                           std::span<const TraceEvent> trace) {
     return std::visit(
         [&](const auto& c) -> std::optional<std::string> {
             using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, PrefCondition>) return CheckPref(c, engine);
-            else if constexpr (std::is_same_v<C, TextCondition>) return CheckText(c, engine);
-            else if constexpr (std::is_same_v<C, ActiveCondition>) return CheckActive(c, engine);
-            else if constexpr (std::is_same_v<C, SceneCondition>) return CheckScene(c, engine);
-            else if constexpr (std::is_same_v<C, TraceOrderCondition>) return CheckOrder(c, trace);
-            else return CheckAbsent(c, trace);
+            if constexpr (std::is_same_v<C, PrefCondition>)
+                return CheckPref(c, engine);
+            else if constexpr (std::is_same_v<C, TextCondition>)
+                return CheckText(c, engine);
+            else if constexpr (std::is_same_v<C, ActiveCondition>)
+                return CheckActive(c, engine);
+            else if constexpr (std::is_same_v<C, SceneCondition>)
+                return CheckScene(c, engine);
+            else if constexpr (std::is_same_v<C, TraceOrderCondition>)
+                return CheckOrder(c, trace);
+            else
+                return CheckAbsent(c, trace);
         },
         condition.what);
 }

@@ -23,7 +23,8 @@ class GameObject;
 // The pattern's fields name the event's common fields (frame, t, rt, scene, kind) or its own.
 [[nodiscard]] bool Matches(const TracePattern& pattern, const TraceEvent& event);
 // The first event from `from` on that matches, or none.
-[[nodiscard]] std::optional<std::size_t> FindEvent(const TracePattern& pattern, std::span<const TraceEvent> trace,
+[[nodiscard]] std::optional<std::size_t> FindEvent(const TracePattern& pattern,
+                                                   std::span<const TraceEvent> trace,
                                                    std::size_t from);
 [[nodiscard]] std::string Describe(const TracePattern& pattern);
 

@@ -15,30 +15,38 @@ namespace {
 
 using nlohmann::json;
 
-const std::initializer_list<std::string_view> kScriptKeys = {"scene",      "profile", "frameTime",
-                                                                 "seed",       "maxSeconds", "steps"};
+const std::initializer_list<std::string_view> kScriptKeys = {"scene", "profile",    "frameTime",
+                                                             "seed",  "maxSeconds", "steps"};
 const std::initializer_list<std::string_view> kActionKeys = {
-    "click", "call", "animEvent", "input", "wait", "waitRealtime", "waitFrames", "waitFor", "expect"};
+    "click",        "call",       "animEvent", "input", "wait",
+    "waitRealtime", "waitFrames", "waitFor",   "expect"};
 const std::initializer_list<std::string_view> kStepKeys = {
-    "at",   "atRealtime",   "after",      "until",   "click",  "call",  "animEvent",
-    "input", "wait",        "waitRealtime", "waitFrames", "waitFor", "expect"};
+    "at",    "atRealtime", "after",        "until",      "click",   "call",  "animEvent",
+    "input", "wait",       "waitRealtime", "waitFrames", "waitFor", "expect"};
 const std::initializer_list<std::string_view> kExpectKeys = {"pref",  "text",  "active",
-                                                                 "scene", "trace", "noTrace"};
+                                                             "scene", "trace", "noTrace"};
 const std::initializer_list<std::string_view> kUntilKeys = {"pref", "text", "active", "scene"};
 
 // JSON pointer escaping of one reference token.
 std::string Token(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
-std::string At(const std::string& pointer, std::string_view key) { return pointer + "/" + Token(key); }
-std::string At(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
+std::string At(const std::string& pointer, std::string_view key) {
+    return pointer + "/" + Token(key);
+}
+std::string At(const std::string& pointer, std::size_t index) {
+    return pointer + "/" + std::to_string(index);
+}
 
 std::string List(std::initializer_list<std::string_view> names) {
     std::string out;
@@ -61,22 +69,26 @@ std::string Found(const json& value) {
     return "an object";
 }
 
-[[noreturn]] void Fail(const std::string& pointer, const std::string& message) { throw ScriptError(pointer, message); }
+[[noreturn]] void Fail(const std::string& pointer, const std::string& message) {
+    throw ScriptError(pointer, message);
+}
 
 [[noreturn]] void Expected(const std::string& pointer, std::string_view what, const json& value) {
     Fail(pointer, fmt::format("expected {}, found {}", what, Found(value)));
 }
 
-void RequireObject(const json& value, const std::string& pointer, std::string_view what = "an object") {
+void RequireObject(const json& value, const std::string& pointer,
+                   std::string_view what = "an object") {
     if (!value.is_object()) Expected(pointer, what, value);
 }
 
-void CheckKeys(const json& object, const std::string& pointer, std::initializer_list<std::string_view> allowed,
-               std::string_view owner) {
+void CheckKeys(const json& object, const std::string& pointer,
+               std::initializer_list<std::string_view> allowed, std::string_view owner) {
     for (const auto& [key, value] : object.items()) {
         bool known = false;
         for (std::string_view a : allowed) known = known || key == a;
-        if (!known) Fail(At(pointer, key), fmt::format("unknown key; {} takes {}", owner, List(allowed)));
+        if (!known)
+            Fail(At(pointer, key), fmt::format("unknown key; {} takes {}", owner, List(allowed)));
     }
 }
 
@@ -93,7 +105,9 @@ std::string String(const json& value, const std::string& pointer) {
 
 std::string Path(const json& value, const std::string& pointer) {
     std::string path = String(value, pointer);
-    if (path.empty()) Fail(pointer, "expected an object path such as \"Canvas/Panel/Button\", found an empty string");
+    if (path.empty())
+        Fail(pointer,
+             "expected an object path such as \"Canvas/Panel/Button\", found an empty string");
     return path;
 }
 
@@ -106,15 +120,17 @@ double Seconds(const json& value, const std::string& pointer, bool zeroAllowed) 
     if (!value.is_number()) Expected(pointer, "a number of seconds", value);
     const double seconds = value.get<double>();
     if (zeroAllowed ? !(seconds >= 0) : !(seconds > 0))
-        Fail(pointer, fmt::format("expected {} number of seconds, found {}", zeroAllowed ? "a non-negative" : "a positive",
-                                  value.dump()));
+        Fail(pointer, fmt::format("expected {} number of seconds, found {}",
+                                  zeroAllowed ? "a non-negative" : "a positive", value.dump()));
     return seconds;
 }
 
 std::int64_t Count(const json& value, const std::string& pointer) {
-    if (!value.is_number_integer() || (!value.is_number_unsigned() && value.get<std::int64_t>() < 0))
+    if (!value.is_number_integer() ||
+        (!value.is_number_unsigned() && value.get<std::int64_t>() < 0))
         Expected(pointer, "a non-negative integer", value);
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         Fail(pointer, "expected a non-negative integer, found one too large");
     return value.get<std::int64_t>();
 }
@@ -123,10 +139,12 @@ std::int64_t Count(const json& value, const std::string& pointer) {
 // float, a string a string.
 PrefValue Pref(const json& value, const std::string& pointer) {
     if (value.is_number_integer()) {
-        const bool fits = value.is_number_unsigned()
-                              ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max())
-                              : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        const bool fits =
+            value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <=
+                      std::uint64_t(std::numeric_limits<std::int32_t>::max())
+                : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                      value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
         if (!fits) Fail(pointer, fmt::format("expected an int of 32 bits, found {}", value.dump()));
         return static_cast<std::int32_t>(value.get<std::int64_t>());
     }
@@ -137,7 +155,9 @@ PrefValue Pref(const json& value, const std::string& pointer) {
 
 TracePattern Pattern(const json& value, const std::string& pointer) {
     RequireObject(value, pointer, "a trace pattern (an object of event fields)");
-    if (value.empty()) Fail(pointer, "expected a trace pattern with at least one field, such as {\"kind\": \"scene\"}");
+    if (value.empty())
+        Fail(pointer,
+             "expected a trace pattern with at least one field, such as {\"kind\": \"scene\"}");
     return TracePattern{value};
 }
 
@@ -159,17 +179,24 @@ ScriptArg Argument(const json& value, const std::string& pointer) {
 
 ArgKind KindOf(const ScriptArg& argument) {
     switch (argument.index()) {
-        case 1: return ArgKind::Int;
-        case 2: return ArgKind::Float;
-        case 3: return ArgKind::Bool;
-        case 4: return ArgKind::String;
-        case 5: return ArgKind::Object;
-        default: return ArgKind::None;
+        case 1:
+            return ArgKind::Int;
+        case 2:
+            return ArgKind::Float;
+        case 3:
+            return ArgKind::Bool;
+        case 4:
+            return ArgKind::String;
+        case 5:
+            return ArgKind::Object;
+        default:
+            return ArgKind::None;
     }
 }
 
 bool Fits(ArgKind parameter, ArgKind given) {
-    return parameter == ArgKind::None || parameter == given || (parameter == ArgKind::Float && given == ArgKind::Int);
+    return parameter == ArgKind::None || parameter == given ||
+           (parameter == ArgKind::Float && given == ArgKind::Int);
 }
 
 ScriptArg OptionalArgument(const json& object, const std::string& pointer) {
@@ -179,13 +206,15 @@ ScriptArg OptionalArgument(const json& object, const std::string& pointer) {
 
 // pref, text and active take one condition or a list of them.
 template <class Parse>
-void OneOrMany(const json& value, const std::string& pointer, std::vector<Condition>& out, Parse parse) {
+void OneOrMany(const json& value, const std::string& pointer, std::vector<Condition>& out,
+               Parse parse) {
     if (!value.is_array()) {
         out.push_back(Condition{pointer, parse(value, pointer)});
         return;
     }
     if (value.empty()) Fail(pointer, "expected at least one condition");
-    for (std::size_t i = 0; i < value.size(); ++i) out.push_back(Condition{At(pointer, i), parse(value[i], At(pointer, i))});
+    for (std::size_t i = 0; i < value.size(); ++i)
+        out.push_back(Condition{At(pointer, i), parse(value[i], At(pointer, i))});
 }
 
 PrefCondition ParsePref(const json& value, const std::string& pointer) {
@@ -213,22 +242,29 @@ ActiveCondition ParseActive(const json& value, const std::string& pointer) {
 }
 
 std::vector<Condition> Conditions(const json& value, const std::string& pointer,
-                                  std::initializer_list<std::string_view> allowed, std::string_view owner) {
+                                  std::initializer_list<std::string_view> allowed,
+                                  std::string_view owner) {
     RequireObject(value, pointer);
     CheckKeys(value, pointer, allowed, owner);
     if (value.empty()) Fail(pointer, fmt::format("expected at least one of {}", List(allowed)));
     std::vector<Condition> out;
     for (const auto& [key, v] : value.items()) {
         const std::string at = At(pointer, key);
-        if (key == "pref") OneOrMany(v, at, out, ParsePref);
-        else if (key == "text") OneOrMany(v, at, out, ParseText);
-        else if (key == "active") OneOrMany(v, at, out, ParseActive);
-        else if (key == "scene") out.push_back(Condition{at, SceneCondition{String(v, at)}});
-        else if (key == "noTrace") out.push_back(Condition{at, NoTraceCondition{Pattern(v, at)}});
+        if (key == "pref")
+            OneOrMany(v, at, out, ParsePref);
+        else if (key == "text")
+            OneOrMany(v, at, out, ParseText);
+        else if (key == "active")
+            OneOrMany(v, at, out, ParseActive);
+        else if (key == "scene")
+            out.push_back(Condition{at, SceneCondition{String(v, at)}});
+        else if (key == "noTrace")
+            out.push_back(Condition{at, NoTraceCondition{Pattern(v, at)}});
         else {
             if (!v.is_array() || v.empty()) Expected(at, "a non-empty list of trace patterns", v);
             TraceOrderCondition order;
-            for (std::size_t i = 0; i < v.size(); ++i) order.patterns.push_back(Pattern(v[i], At(at, i)));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                order.patterns.push_back(Pattern(v[i], At(at, i)));
             out.push_back(Condition{at, std::move(order)});
         }
     }
@@ -240,12 +276,15 @@ CallAction ParseCall(const json& value, const std::string& pointer) {
     CheckKeys(value, pointer, {"object", "component", "method", "argument"}, "a call");
     CallAction call;
     call.object = Path(Member(value, "object", pointer), At(pointer, "object"));
-    const std::string typeName = String(Member(value, "component", pointer), At(pointer, "component"));
+    const std::string typeName =
+        String(Member(value, "component", pointer), At(pointer, "component"));
     call.component = TypeInfo::Find(typeName);
-    if (!call.component) Fail(At(pointer, "component"), fmt::format("there is no component type \"{}\"", typeName));
+    if (!call.component)
+        Fail(At(pointer, "component"), fmt::format("there is no component type \"{}\"", typeName));
     call.method = String(Member(value, "method", pointer), At(pointer, "method"));
     const MethodDesc* method = call.component->FindMethod(call.method);
-    if (!method) Fail(At(pointer, "method"), fmt::format("{} has no method \"{}\"", typeName, call.method));
+    if (!method)
+        Fail(At(pointer, "method"), fmt::format("{} has no method \"{}\"", typeName, call.method));
     call.argument = OptionalArgument(value, pointer);
     if (!Fits(method->arg, KindOf(call.argument)))
         Fail(value.contains("argument") ? At(pointer, "argument") : pointer,
@@ -275,7 +314,8 @@ InputAction ParseInput(const json& value, const std::string& pointer) {
                 if (!v.is_number()) Expected(At(at, name), "a number", v);
                 input.axes.emplace_back(name, v.get<double>());
             } else {
-                (group == "buttons" ? input.buttons : input.keys).emplace_back(name, Bool(v, At(at, name)));
+                (group == "buttons" ? input.buttons : input.keys)
+                    .emplace_back(name, Bool(v, At(at, name)));
             }
         }
     }
@@ -303,14 +343,18 @@ ScriptStep ParseStep(const json& value, const std::string& pointer) {
     for (std::string_view key : kActionKeys) {
         if (!value.contains(key)) continue;
         if (!actionKey.empty())
-            Fail(pointer, fmt::format("a step does one action; this one has both \"{}\" and \"{}\"", actionKey, key));
+            Fail(pointer, fmt::format("a step does one action; this one has both \"{}\" and \"{}\"",
+                                      actionKey, key));
         actionKey = key;
     }
-    if (actionKey.empty()) Fail(pointer, fmt::format("a step needs one action: {}", List(kActionKeys)));
-    if (const auto it = value.find("at"); it != value.end()) step.at = Seconds(*it, At(pointer, "at"), true);
+    if (actionKey.empty())
+        Fail(pointer, fmt::format("a step needs one action: {}", List(kActionKeys)));
+    if (const auto it = value.find("at"); it != value.end())
+        step.at = Seconds(*it, At(pointer, "at"), true);
     if (const auto it = value.find("atRealtime"); it != value.end())
         step.atRealtime = Seconds(*it, At(pointer, "atRealtime"), true);
-    if (const auto it = value.find("after"); it != value.end()) step.after = Pattern(*it, At(pointer, "after"));
+    if (const auto it = value.find("after"); it != value.end())
+        step.after = Pattern(*it, At(pointer, "after"));
     if (const auto it = value.find("until"); it != value.end())
         step.until = Conditions(*it, At(pointer, "until"), kUntilKeys, "an until condition");
     step.actionPointer = At(pointer, actionKey);
@@ -324,10 +368,12 @@ Script ParseScript(const nlohmann::json& document) {
     RequireObject(document, "", "a script (an object with \"steps\")");
     CheckKeys(document, "", kScriptKeys, "a script");
     Script script;
-    if (const auto it = document.find("scene"); it != document.end()) script.scene = String(*it, "/scene");
+    if (const auto it = document.find("scene"); it != document.end())
+        script.scene = String(*it, "/scene");
     if (const auto it = document.find("profile"); it != document.end()) {
         RequireObject(*it, "/profile", "an object of key → value");
-        for (const auto& [key, value] : it->items()) script.profile.emplace_back(key, Pref(value, At("/profile", key)));
+        for (const auto& [key, value] : it->items())
+            script.profile.emplace_back(key, Pref(value, At("/profile", key)));
     }
     if (const auto it = document.find("frameTime"); it != document.end())
         script.frameTime = Seconds(*it, "/frameTime", false);
@@ -337,7 +383,8 @@ Script ParseScript(const nlohmann::json& document) {
         script.maxSeconds = Seconds(*it, "/maxSeconds", false);
     const json& steps = Member(document, "steps", "");
     if (!steps.is_array()) Expected("/steps", "a list of steps", steps);
-    for (std::size_t i = 0; i < steps.size(); ++i) script.steps.push_back(ParseStep(steps[i], At("/steps", i)));
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        script.steps.push_back(ParseStep(steps[i], At("/steps", i)));
     return script;
 }
 

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/prefs/PrefStore.h"
 
@@ -70,7 +69,8 @@ struct Condition {
 struct ObjectPathArg {
     std::string path;
 };
-using ScriptArg = std::variant<std::monostate, std::int64_t, double, bool, std::string, ObjectPathArg>;
+using ScriptArg =
+    std::variant<std::monostate, std::int64_t, double, bool, std::string, ObjectPathArg>;
 
 struct ClickAction {
     std::string path;
@@ -110,12 +110,12 @@ using Action = std::variant<ClickAction, CallAction, AnimEventAction, InputActio
                             WaitRealtimeAction, WaitFramesAction, WaitForAction, ExpectAction>;
 
 struct ScriptStep {
-    std::string pointer;       // "/steps/3"
-    std::string actionPointer; // "/steps/3/click"
-    std::optional<double> at;          // game time at least
-    std::optional<double> atRealtime;  // real time at least
-    std::optional<TracePattern> after; // an event since the previous step
-    std::vector<Condition> until;      // all hold
+    std::string pointer;                // "/steps/3"
+    std::string actionPointer;          // "/steps/3/click"
+    std::optional<double> at;           // game time at least
+    std::optional<double> atRealtime;   // real time at least
+    std::optional<TracePattern> after;  // an event since the previous step
+    std::vector<Condition> until;       // all hold
     Action action;
 };
 

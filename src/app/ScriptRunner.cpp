@@ -32,11 +32,13 @@ public:
         while (true) {
             if (std::optional<ScriptError> failure = Advance()) return failure;
             if (next_ == script_.steps.size()) return std::nullopt;
-            if (engine_.clock().unscaledTime() + kTimeTolerance >= script_.maxSeconds) return TimedOut();
+            if (engine_.clock().unscaledTime() + kTimeTolerance >= script_.maxSeconds)
+                return TimedOut();
             try {
                 session_.Frame();
             } catch (const std::exception& e) {
-                return ScriptError(script_.steps[next_].pointer, fmt::format("the game stopped: {}", e.what()));
+                return ScriptError(script_.steps[next_].pointer,
+                                   fmt::format("the game stopped: {}", e.what()));
             }
         }
     }
@@ -65,7 +67,8 @@ private:
     [[nodiscard]] bool GateWaiting(const ScriptStep& step) {
         const Clock& clock = engine_.clock();
         if (step.at && clock.time() + kTimeTolerance < *step.at) return true;
-        if (step.atRealtime && clock.unscaledTime() + kTimeTolerance < *step.atRealtime) return true;
+        if (step.atRealtime && clock.unscaledTime() + kTimeTolerance < *step.atRealtime)
+            return true;
         if (step.after && !afterSeen_) {
             const std::optional<std::size_t> at = FindEvent(*step.after, trace_, scanFrom_);
             if (!at) {
@@ -84,7 +87,8 @@ private:
     void Begin(const ScriptStep& step) {
         begun_ = true;
         const Clock& clock = engine_.clock();
-        if (const auto* wait = std::get_if<WaitAction>(&step.action)) dueTime_ = clock.time() + wait->seconds;
+        if (const auto* wait = std::get_if<WaitAction>(&step.action))
+            dueTime_ = clock.time() + wait->seconds;
         if (const auto* wait = std::get_if<WaitRealtimeAction>(&step.action))
             dueTime_ = clock.unscaledTime() + wait->seconds;
         if (const auto* wait = std::get_if<WaitFramesAction>(&step.action)) {
@@ -112,7 +116,8 @@ private:
                     if (clock.frameCount() < dueFrame_) return Progress::Waiting;
                     scanFrom_ = trace_.size();
                 } else if constexpr (std::is_same_v<A, WaitForAction>) {
-                    const std::optional<std::size_t> at = FindEvent(action.pattern, trace_, scanFrom_);
+                    const std::optional<std::size_t> at =
+                        FindEvent(action.pattern, trace_, scanFrom_);
                     if (!at) {
                         scanFrom_ = trace_.size();
                         return Progress::Waiting;
@@ -145,7 +150,8 @@ private:
             if (step.at && clock.time() + kTimeTolerance < *step.at) {
                 pointer = step.pointer + "/at";
                 what = fmt::format("for game time {} s (it is {:.3f} s)", *step.at, clock.time());
-            } else if (step.atRealtime && clock.unscaledTime() + kTimeTolerance < *step.atRealtime) {
+            } else if (step.atRealtime &&
+                       clock.unscaledTime() + kTimeTolerance < *step.atRealtime) {
                 pointer = step.pointer + "/atRealtime";
                 what = fmt::format("for real time {} s", *step.atRealtime);
             } else if (step.after && !afterSeen_) {
@@ -168,26 +174,27 @@ private:
         } else {
             what = fmt::format("for real time {:.3f} s", dueTime_);
         }
-        return ScriptError(pointer, fmt::format("still waiting {} when the limit of {} s of real time was reached",
-                                                what, script_.maxSeconds));
+        return ScriptError(
+            pointer, fmt::format("still waiting {} when the limit of {} s of real time was reached",
+                                 what, script_.maxSeconds));
     }
 
     const Script& script_;
     Session& session_;
     Engine& engine_;
     const std::vector<TraceEvent>& trace_;
-    std::size_t next_ = 0;     // the step being run
-    bool begun_ = false;       // its gate held and its action has begun
-    bool afterSeen_ = false;   // its `after` event came
-    std::size_t scanFrom_ = 0; // where the events the step may still look at begin
+    std::size_t next_ = 0;      // the step being run
+    bool begun_ = false;        // its gate held and its action has begun
+    bool afterSeen_ = false;    // its `after` event came
+    std::size_t scanFrom_ = 0;  // where the events the step may still look at begin
     double dueTime_ = 0;
     std::int64_t dueFrame_ = 0;
 };
 
 }  // namespace
 
-int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& options, std::ostream& out,
-              std::ostream& err) {
+int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& options,
+              std::ostream& out, std::ostream& err) {
     const std::string name = scriptFile.string();
     auto fail = [&](const std::string& pointer, const std::string& message) {
         err << name << ": " << (pointer.empty() ? "" : pointer + ": ") << message << '\n';
@@ -212,8 +219,9 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
     // A broken scene file stops the run before the game starts, as it does for `play`.
     const std::vector<SceneIssue> issues = CheckContent(options.contentDir);
     for (const SceneIssue& issue : issues) err << issue.ToString() << '\n';
-    if (!issues.empty()) return fail("", fmt::format("the content in {} has {} problem(s)", options.contentDir.string(),
-                                                     issues.size()));
+    if (!issues.empty())
+        return fail("", fmt::format("the content in {} has {} problem(s)",
+                                    options.contentDir.string(), issues.size()));
 
     const std::string firstScene = script.scene ? *script.scene : FirstScene(options.contentDir);
     SessionOptions sessionOptions;
@@ -222,10 +230,11 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
     sessionOptions.traceFile = options.traceFile;
     sessionOptions.frameTime = script.frameTime;
     sessionOptions.seed = script.seed;
+    // Outlives the session: tearing the scenes down may still write events.
+    TraceRecorder recorder;
     Session session(sessionOptions);
     // The preset is the profile as the game finds it at start, not something the game wrote.
     for (const auto& [key, value] : script.profile) session.profile().Set(key, value);
-    TraceRecorder recorder;
     session.AddSink(recorder);
     try {
         session.Start(firstScene);
@@ -234,11 +243,13 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
     }
 
     ScriptRun run(script, session, recorder);
-    if (std::optional<ScriptError> failure = run.Run()) return fail(failure->pointer(), failure->what());
+    if (std::optional<ScriptError> failure = run.Run())
+        return fail(failure->pointer(), failure->what());
 
     const Clock& clock = session.engine().clock();
-    out << fmt::format("{}: {} step(s) done; {} frames, {:.3f} s of game time, {:.3f} s of real time\n", name,
-                       script.steps.size(), clock.frameCount(), clock.time(), clock.unscaledTime());
+    out << fmt::format(
+        "{}: {} step(s) done; {} frames, {:.3f} s of game time, {:.3f} s of real time\n", name,
+        script.steps.size(), clock.frameCount(), clock.time(), clock.unscaledTime());
     return 0;
 }
 

@@ -19,9 +19,12 @@ std::optional<std::string> Click(const ClickAction& click, Engine& engine) {
     if (!object) return fmt::format("cannot click {}: there is no such object", click.path);
     Button* button = object->GetComponent<Button>();
     if (!button) return fmt::format("cannot click {}: it has no Button", click.path);
-    if (!object->activeInHierarchy()) return fmt::format("cannot click {}: it is inactive", click.path);
-    if (!button->enabled()) return fmt::format("cannot click {}: its Button is disabled", click.path);
-    if (!button->interactable) return fmt::format("cannot click {}: it is not interactable", click.path);
+    if (!object->activeInHierarchy())
+        return fmt::format("cannot click {}: it is inactive", click.path);
+    if (!button->enabled())
+        return fmt::format("cannot click {}: its Button is disabled", click.path);
+    if (!button->interactable)
+        return fmt::format("cannot click {}: it is not interactable", click.path);
     if (!button->Click()) return fmt::format("cannot click {}: it is not clickable", click.path);
     return std::nullopt;
 }
@@ -46,7 +49,8 @@ std::optional<MethodArg> Resolve(const ScriptArg& argument, Engine& engine, std:
 }
 
 std::optional<std::string> Call(const CallAction& call, Engine& engine) {
-    const std::string what = fmt::format("cannot call {}.{} on {}", call.component->name, call.method, call.object);
+    const std::string what =
+        fmt::format("cannot call {}.{} on {}", call.component->name, call.method, call.object);
     GameObject* object = FindScriptObject(engine, call.object);
     if (!object) return what + ": there is no such object";
     Component* component = object->GetComponent(*call.component);
@@ -60,7 +64,8 @@ std::optional<std::string> Call(const CallAction& call, Engine& engine) {
 }
 
 std::optional<std::string> AnimEvent(const AnimEventAction& event, Engine& engine) {
-    const std::string what = fmt::format("cannot raise the animation event {} on {}", event.function, event.object);
+    const std::string what =
+        fmt::format("cannot raise the animation event {} on {}", event.function, event.object);
     GameObject* object = FindScriptObject(engine, event.object);
     if (!object) return what + ": there is no such object";
     std::string error;

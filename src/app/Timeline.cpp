@@ -6,7 +6,9 @@
 namespace hl {
 namespace {
 
-std::string Value(const nlohmann::json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
+std::string Value(const nlohmann::json& v) {
+    return v.is_string() ? fmt::format("\"{}\"", v.get<std::string>()) : v.dump();
+}
 
 std::string Describe(const TraceEvent& e) {
     const nlohmann::json& d = e.data;

@@ -19,7 +19,9 @@ struct ScriptCase {
     const char* message;  // on stderr after "<script path>: "; "" for a run that passes
 };
 
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script; }
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.script;
+}
 
 class ScriptRunTest : public ::testing::TestWithParam<ScriptCase> {};
 
@@ -40,20 +42,25 @@ TEST_P(ScriptRunTest, EndsAsTheScriptSays) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptRunTest,
     ::testing::Values(
-        // A fresh profile: the marker is written before the intro's load, then 0% to 90%, then the intro.
+        // A fresh profile: the marker is written before the intro's load, then 0% to 90%, then the
+        // intro.
         ScriptCase{"splash_first_run.json", 0, ""},
         // A profile that has seen the intro: the main menu, and the splash writes nothing.
         ScriptCase{"splash_later_run.json", 0, ""},
         ScriptCase{"anim_event_without_receiver.json", 0, ""},
-        ScriptCase{"failing_expectation.json", 1,
-                   R"(/steps/1/expect/text: expected Canvas/LoadingText to show "90%", it shows "0%")"},
+        ScriptCase{
+            "failing_expectation.json", 1,
+            R"(/steps/1/expect/text: expected Canvas/LoadingText to show "90%", it shows "0%")"},
         ScriptCase{"broken_script.json", 1, "/steps/1/expect/txt: unknown key"},
-        ScriptCase{"click_without_button.json", 1, "/steps/1/click: cannot click Canvas/LoadingText: it has no Button"},
+        ScriptCase{"click_without_button.json", 1,
+                   "/steps/1/click: cannot click Canvas/LoadingText: it has no Button"},
         // A wait counts only events after the previous step: this marker came before the intro.
-        ScriptCase{"wait_for_counts_later_events.json", 1,
-                   R"(/steps/1/waitFor: still waiting for an event {"key":"IntroScene","kind":"pref"})"},
-        ScriptCase{"wait_past_limit.json", 1,
-                   R"(/steps/1/waitFor: still waiting for an event {"kind":"scene","name":"Gameplay","phase":"activated"} when the limit of 2 s of real time was reached)"}));
+        ScriptCase{
+            "wait_for_counts_later_events.json", 1,
+            R"(/steps/1/waitFor: still waiting for an event {"key":"IntroScene","kind":"pref"})"},
+        ScriptCase{
+            "wait_past_limit.json", 1,
+            R"(/steps/1/waitFor: still waiting for an event {"kind":"scene","name":"Gameplay","phase":"activated"} when the limit of 2 s of real time was reached)"}));
 
 TEST(ScriptTraceTest, TwoRunsOfOneScriptWriteTheSameTrace) {
     ProgramRun program;
@@ -63,7 +70,9 @@ TEST(ScriptTraceTest, TwoRunsOfOneScriptWriteTheSameTrace) {
     ASSERT_EQ(program.Run({"run", script, "--trace", first}).status, 0);
     ASSERT_EQ(program.Run({"run", script, "--trace", second}).status, 0);
     const std::string trace = test::ReadAll(first);
-    EXPECT_NE(trace.find(R"("kind":"scene","name":"IntroScene","phase":"activated")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("kind":"scene","name":"IntroScene","phase":"activated")"),
+              std::string::npos)
+        << trace;
     EXPECT_EQ(trace, test::ReadAll(second));
 }
 
@@ -78,7 +87,8 @@ TEST(CheckCommandTest, ABrokenSceneIsNamedWithItsPointer) {
     const ProgramResult result = program.Run({"check", TestData("broken")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(TestData("broken") +
-                              "/scenes/Splash.json: /objects/0/children/0/components/0/fields/text: expected a string"),
+                              "/scenes/Splash.json: "
+                              "/objects/0/children/0/components/0/fields/text: expected a string"),
               std::string::npos)
         << result.err;
 }
@@ -87,8 +97,8 @@ TEST(CheckCommandTest, ABrokenSceneIsNamedWithItsPointer) {
 std::vector<std::string> ScenesAfterSplash(const std::string& timeline) {
     static const std::regex activated(R"(scene +(\S+) activated)");
     std::vector<std::string> scenes;
-    for (auto it = std::sregex_iterator(timeline.begin(), timeline.end(), activated); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(timeline.begin(), timeline.end(), activated);
+         it != std::sregex_iterator(); ++it)
         if ((*it)[1] != "Splash") scenes.push_back((*it)[1]);
     return scenes;
 }

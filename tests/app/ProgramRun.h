@@ -30,7 +30,8 @@ inline std::string ReadAll(const std::filesystem::path& file) {
 class ProgramRun {
 public:
     ProgramRun() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "heistline-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "heistline-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         dir_ = pattern;
     }
@@ -66,6 +67,8 @@ private:
     std::filesystem::path dir_;
 };
 
-inline std::string TestData(const std::string& relative) { return std::string(HEISTLINE_TEST_DATA) + "/" + relative; }
+inline std::string TestData(const std::string& relative) {
+    return std::string(HEISTLINE_TEST_DATA) + "/" + relative;
+}
 
 }  // namespace hl::test

@@ -15,8 +15,11 @@ TEST(ScriptTest, PresetValuesTakeTheProfileTypeTheirJsonSpells) {
         "steps": []
     })"));
     const std::vector<std::pair<std::string, PrefValue>> expected = {
-        {"IntroScene", std::int32_t{1}}, {"Low", std::int32_t{-2147483648}}, {"PlayerRank", std::string("LV.1")},
-        {"Volume", 0.5},                 {"Whole", 2.0}};
+        {"IntroScene", std::int32_t{1}},
+        {"Low", std::int32_t{-2147483648}},
+        {"PlayerRank", std::string("LV.1")},
+        {"Volume", 0.5},
+        {"Whole", 2.0}};
     EXPECT_EQ(script.profile, expected);
     EXPECT_DOUBLE_EQ(script.frameTime, 1.0 / 60.0);
     EXPECT_EQ(script.seed, 1u);
@@ -56,7 +59,9 @@ struct BrokenCase {
     const char* message;  // a part of it
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << "at '" << c.pointer << "': " << c.message; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << "at '" << c.pointer << "': " << c.message;
+}
 
 class BrokenScriptTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -80,34 +85,41 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"steps": [], "frameTime": 0})", "/frameTime", "positive"},
         BrokenCase{R"({"steps": [], "seed": -1})", "/seed", "non-negative integer"},
         BrokenCase{R"({"steps": [], "profile": {"Cash": 3000000000}})", "/profile/Cash", "32 bits"},
-        BrokenCase{R"({"steps": [], "profile": {"a/b~": true}})", "/profile/a~1b~0", "an int, a number"},
+        BrokenCase{R"({"steps": [], "profile": {"a/b~": true}})", "/profile/a~1b~0",
+                   "an int, a number"},
         BrokenCase{R"({"steps": [{"wait": 1}, {"at": 1}]})", "/steps/1", "needs one action"},
         BrokenCase{R"({"steps": [{"wait": 1, "click": "Canvas/Play"}]})", "/steps/0", "one action"},
         BrokenCase{R"({"steps": [{"wait": -1}]})", "/steps/0/wait", "non-negative"},
-        BrokenCase{R"({"steps": [{"waitFrames": 1.5}]})", "/steps/0/waitFrames", "non-negative integer"},
+        BrokenCase{R"({"steps": [{"waitFrames": 1.5}]})", "/steps/0/waitFrames",
+                   "non-negative integer"},
         BrokenCase{R"({"steps": [{"waitFor": {}}]})", "/steps/0/waitFor", "at least one field"},
         BrokenCase{R"({"steps": [{"click": ""}]})", "/steps/0/click", "object path"},
-        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "NoSuchType", "method": "M"}}]})",
-                   "/steps/0/call/component", "no component type \"NoSuchType\""},
-        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "Fly"}}]})",
-                   "/steps/0/call/method", "SplashScene has no method \"Fly\""},
-        BrokenCase{R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "LoadScene",
+        BrokenCase{
+            R"({"steps": [{"call": {"object": "X", "component": "NoSuchType", "method": "M"}}]})",
+            "/steps/0/call/component", "no component type \"NoSuchType\""},
+        BrokenCase{
+            R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "Fly"}}]})",
+            "/steps/0/call/method", "SplashScene has no method \"Fly\""},
+        BrokenCase{
+            R"({"steps": [{"call": {"object": "X", "component": "SplashScene", "method": "LoadScene",
                                             "argument": 3}}]})",
-                   "/steps/0/call/argument", "SplashScene.LoadScene expects string"},
-        BrokenCase{R"({"steps": [{"animEvent": {"object": "X", "function": "F", "argument": {"object": 3}}}]})",
-                   "/steps/0/animEvent/argument/object", "expected a string"},
-        BrokenCase{R"({"steps": [{"input": {"axes": {"Horizontal": "left"}}}]})", "/steps/0/input/axes/Horizontal",
-                   "expected a number"},
-        BrokenCase{R"({"steps": [{"expect": {"txt": {"path": "A", "value": "x"}}}]})", "/steps/0/expect/txt",
-                   "unknown key"},
-        BrokenCase{R"({"steps": [{"expect": {"text": [{"path": "A", "value": "x"}, {"path": "B"}]}}]})",
-                   "/steps/0/expect/text/1", "missing \"value\""},
+            "/steps/0/call/argument", "SplashScene.LoadScene expects string"},
+        BrokenCase{
+            R"({"steps": [{"animEvent": {"object": "X", "function": "F", "argument": {"object": 3}}}]})",
+            "/steps/0/animEvent/argument/object", "expected a string"},
+        BrokenCase{R"({"steps": [{"input": {"axes": {"Horizontal": "left"}}}]})",
+                   "/steps/0/input/axes/Horizontal", "expected a number"},
+        BrokenCase{R"({"steps": [{"expect": {"txt": {"path": "A", "value": "x"}}}]})",
+                   "/steps/0/expect/txt", "unknown key"},
+        BrokenCase{
+            R"({"steps": [{"expect": {"text": [{"path": "A", "value": "x"}, {"path": "B"}]}}]})",
+            "/steps/0/expect/text/1", "missing \"value\""},
         BrokenCase{R"({"steps": [{"expect": {"active": {"path": "A", "value": "yes"}}}]})",
                    "/steps/0/expect/active/value", "true or false"},
-        BrokenCase{R"({"steps": [{"expect": {"trace": [{"kind": "scene"}, 3]}}]})", "/steps/0/expect/trace/1",
-                   "trace pattern"},
-        BrokenCase{R"({"steps": [{"until": {"noTrace": {"kind": "scene"}}, "wait": 0}]})", "/steps/0/until/noTrace",
-                   "unknown key"}));
+        BrokenCase{R"({"steps": [{"expect": {"trace": [{"kind": "scene"}, 3]}}]})",
+                   "/steps/0/expect/trace/1", "trace pattern"},
+        BrokenCase{R"({"steps": [{"until": {"noTrace": {"kind": "scene"}}, "wait": 0}]})",
+                   "/steps/0/until/noTrace", "unknown key"}));
 
 }  // namespace
 }  // namespace hl

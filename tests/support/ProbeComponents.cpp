@@ -8,11 +8,14 @@ HL_REFLECT(ProbeTarget, Component) {
     HL_METHODS(Ping, SetCount, SetSpeed, SetFlag, SetLabel, SetObject);
 }
 
-HL_REFLECT(ProbeDerivedTarget, ProbeTarget) { HL_METHODS(Fire); }
+HL_REFLECT(ProbeDerivedTarget, ProbeTarget) {
+    HL_METHODS(Fire);
+}
 
 HL_REFLECT(ProbeAll, Component) {
-    HL_FIELDS(count, bigCount, speed, weight, armed, label, mode, scores, route, buddy, target, anchor, prefab, clip,
-              portrait, vest, intro, offset, direction, facing, tint, viewport, onFire);
+    HL_FIELDS(count, bigCount, speed, weight, armed, label, mode, scores, route, buddy, target,
+              anchor, prefab, clip, portrait, vest, intro, offset, direction, facing, tint,
+              viewport, onFire);
 }
 
 }  // namespace hl::test

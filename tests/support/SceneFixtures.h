@@ -13,9 +13,15 @@
 
 namespace hl::test {
 
-inline std::filesystem::path TestDataDir() { return HEISTLINE_TEST_DATA; }
-inline std::filesystem::path ExampleScenePath() { return TestDataDir() / "scenes" / "Example.json"; }
-inline std::filesystem::path SceneFormatDoc() { return TestDataDir().parent_path().parent_path() / "docs" / "scene-format.md"; }
+inline std::filesystem::path TestDataDir() {
+    return HEISTLINE_TEST_DATA;
+}
+inline std::filesystem::path ExampleScenePath() {
+    return TestDataDir() / "scenes" / "Example.json";
+}
+inline std::filesystem::path SceneFormatDoc() {
+    return TestDataDir().parent_path().parent_path() / "docs" / "scene-format.md";
+}
 
 inline std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -33,7 +39,8 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
 class SceneScratch {
 public:
     SceneScratch() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "scenes-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "scenes-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

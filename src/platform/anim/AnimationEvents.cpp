@@ -17,8 +17,8 @@ bool RaiseAnimationEvent(GameObject& object, std::string_view function, const Me
         if (component->type().FindMethod(function)) receivers.emplace_back(component.get());
     if (receivers.empty()) {
         if (Engine* engine = Engine::currentOrNull())
-            engine->trace().Warning("animation event " + std::string(function) + " on " + object.path() +
-                                    " has no receiver");
+            engine->trace().Warning("animation event " + std::string(function) + " on " +
+                                    object.path() + " has no receiver");
         return false;
     }
     for (const Ref<Component>& receiver : receivers)

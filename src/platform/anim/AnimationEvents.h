@@ -13,6 +13,7 @@ class GameObject;
 // Calls `function` on every component of `object` that has a method of that name, in component
 // order. False when none has it; the trace then records a warning, the engine's rule for an
 // event without a receiver.
-bool RaiseAnimationEvent(GameObject& object, std::string_view function, const MethodArg& argument = {});
+bool RaiseAnimationEvent(GameObject& object, std::string_view function,
+                         const MethodArg& argument = {});
 
 }  // namespace hl

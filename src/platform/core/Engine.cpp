@@ -56,8 +56,8 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     currentEngine = this;
-    DestroyScene(std::move(active_));
-    DestroyScene(std::move(persistent_));
+    DestroyScene(*active_);
+    DestroyScene(*persistent_);
     for (auto& op : loads_) op->job_.reset();
     currentEngine = previous_;
 }
@@ -243,10 +243,13 @@ void Engine::DestroyNow(Component& c) {
                      components.end());
 }
 
-void Engine::DestroyScene(std::unique_ptr<Scene> scene) {
-    if (!scene) return;
-    while (!scene->roots_.empty()) DestroyNow(*scene->roots_.back());
-    scene->loaded_ = false;
+// The scene stays where it is while its objects go: their OnDisable and OnDestroy may still ask
+// for the active scene, or trace, which names it.
+void Engine::DestroyScene(Scene& scene) {
+    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+    // Templates never awoke, but code may have scheduled work on them.
+    for (const auto& t : scene.templates_) CallOnDestroy(*t);
+    scene.loaded_ = false;
 }
 
 // ---- templates -----------------------------------------------------------------------------
@@ -314,7 +317,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 // ---- scenes --------------------------------------------------------------------------------
 
 Scene& Engine::ResetScene(std::string name) {
-    DestroyScene(std::move(active_));
+    DestroyScene(*active_);
     active_ = std::make_unique<Scene>(std::move(name));
     active_->loaded_ = true;
     clock_.MarkLevelLoad();
@@ -335,7 +338,11 @@ void Engine::LoadScene(std::string_view name) {
     std::unique_ptr<SceneLoadJob> job = options_.scenes ? options_.scenes(name) : nullptr;
     if (!job) throw SceneLoadError("there is no scene named \"" + std::string(name) + "\"");
     if (trace_.enabled()) trace_.Emit("scene", {{"name", name}, {"phase", "loading"}});
-    for (double done = 0; done < 1;) done = job->Step();
+    // A job reports its fraction done; one that never gets there is a broken job, not a long load.
+    constexpr int kMaxSteps = 1 << 20;
+    double done = 0;
+    for (int step = 0; step < kMaxSteps && !(done >= 1); ++step) done = job->Step();
+    if (!(done >= 1)) throw SceneLoadError("the load of \"" + std::string(name) + "\" never completed");
     ActivateScene(job->TakeScene());
 }
 
@@ -343,7 +350,17 @@ void Engine::AdvanceLoads() {
     if (loads_.empty()) return;
     std::shared_ptr<AsyncOperation> op = loads_.front();
     if (!op->workDone_) {
-        const double fraction = op->job_->Step();
+        double fraction = 0;
+        try {
+            fraction = op->job_->Step();
+        } catch (const std::exception& error) {
+            // A failed load is given up, so the scene in play keeps running and later loads can go.
+            loads_.pop_front();
+            op->job_.reset();
+            if (trace_.enabled())
+                trace_.Emit("scene", {{"name", op->sceneName()}, {"phase", "failed"}, {"message", error.what()}});
+            throw;
+        }
         op->workDone_ = fraction >= 1;
         op->progress_ = op->workDone_ ? 0.9 : 0.9 * std::clamp(fraction, 0.0, 1.0);
         if (trace_.enabled())
@@ -360,7 +377,7 @@ void Engine::AdvanceLoads() {
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
-    DestroyScene(std::move(active_));
+    DestroyScene(*active_);
     active_ = std::move(scene);
     clock_.MarkLevelLoad();
     active_->loaded_ = true;

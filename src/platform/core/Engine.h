@@ -75,6 +75,7 @@ public:
     Scene& ResetScene(std::string name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     // Builds and activates a scene at once, as the engine does with the first scene of the build.
+    // Between frames only: the old scene is destroyed before it returns.
     void LoadScene(std::string_view name);
     void SetSceneSource(SceneSource source) { options_.scenes = std::move(source); }
     [[nodiscard]] const SceneSource& sceneSource() const { return options_.scenes; }
@@ -108,7 +109,7 @@ private:
     static void CallOnDestroy(GameObject& object);
     void AdvanceLoads();
     void ActivateScene(std::unique_ptr<Scene> scene);
-    void DestroyScene(std::unique_ptr<Scene> scene);
+    void DestroyScene(Scene& scene);
 
     struct DelayedDestroy {
         double due;

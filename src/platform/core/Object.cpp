@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/core/ObjectPool.h"
+
 namespace hl {
 namespace {
 
@@ -44,6 +46,10 @@ ObjectTable& Table() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void Object::operator delete(void* block, std::size_t size) noexcept { pool::Release(block, size); }
 
 Object::Object() : handle_(Table().Acquire(this)) {}
 

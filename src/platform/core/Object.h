@@ -2,6 +2,7 @@
 // references to it can be checked for life without owning it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hl {
@@ -18,6 +19,10 @@ public:
     Object(const Object&);
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Scene objects and components live in pooled blocks (ObjectPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] ObjectHandle handle() const { return handle_; }
     // False from the moment the engine destroys the object; every reference to it reads as null.

@@ -35,7 +35,8 @@ double JsonSceneJob::Step() {
 }
 
 std::unique_ptr<Scene> JsonSceneJob::TakeScene() {
-    if (!builder_ || !builder_->done()) throw std::logic_error("scene file " + file_.string() + " is not loaded yet");
+    if (!builder_ || !builder_->done())
+        throw std::logic_error("scene file " + file_.string() + " is not loaded yet");
     std::unique_ptr<Scene> scene = builder_->TakeScene();
     builder_.reset();
     blueprint_.reset();

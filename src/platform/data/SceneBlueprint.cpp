@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <iterator>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/data/SceneValidator.h"
@@ -18,20 +17,24 @@ SceneBlueprint SceneBlueprint::FromFile(const std::filesystem::path& file) {
     return FromText(text, file.string(), file.stem().string());
 }
 
-SceneBlueprint SceneBlueprint::FromText(std::string_view text, std::string fileLabel, std::string sceneName) {
+SceneBlueprint SceneBlueprint::FromText(std::string_view text, std::string fileLabel,
+                                        std::string sceneName) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's message names the line and column; its "[json.exception...]" prefix does not help.
+        // nlohmann's message names the line and column; its "[json.exception...]" prefix does not
+        // help.
         std::string_view what = e.what();
-        if (const std::size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+        if (const std::size_t end = what.find("] "); end != std::string_view::npos)
+            what.remove_prefix(end + 2);
         throw SceneFileError({{std::move(fileLabel), "", "malformed JSON: " + std::string(what)}});
     }
     return FromJson(document, std::move(fileLabel), std::move(sceneName));
 }
 
-SceneBlueprint SceneBlueprint::FromJson(const nlohmann::json& document, std::string fileLabel, std::string sceneName) {
+SceneBlueprint SceneBlueprint::FromJson(const nlohmann::json& document, std::string fileLabel,
+                                        std::string sceneName) {
     return SceneValidator(std::move(fileLabel), std::move(sceneName)).Compile(document);
 }
 

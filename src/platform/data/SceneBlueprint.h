@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/data/Assets.h"
 #include "platform/data/SceneIssue.h"
@@ -21,22 +20,33 @@ namespace hl {
 
 class TypeInfo;
 
+// The assets a scene file declares, in file order; names are unique within each kind.
+struct SceneAssets {
+    std::vector<AudioClip> audio;
+    std::vector<Sprite> sprites;
+    std::vector<Material> materials;
+    std::vector<AnimationClip> animations;
+
+    [[nodiscard]] std::size_t size() const {
+        return audio.size() + sprites.size() + materials.size() + animations.size();
+    }
+};
+
 class SceneBlueprint {
 public:
     // Each throws SceneFileError listing every issue of the file; nothing is created either way.
     // The scene takes the name of the file without its extension.
     [[nodiscard]] static SceneBlueprint FromFile(const std::filesystem::path& file);
-    [[nodiscard]] static SceneBlueprint FromText(std::string_view text, std::string fileLabel, std::string sceneName);
-    [[nodiscard]] static SceneBlueprint FromJson(const nlohmann::json& document, std::string fileLabel,
+    [[nodiscard]] static SceneBlueprint FromText(std::string_view text, std::string fileLabel,
                                                  std::string sceneName);
+    [[nodiscard]] static SceneBlueprint FromJson(const nlohmann::json& document,
+                                                 std::string fileLabel, std::string sceneName);
 
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
     [[nodiscard]] const std::string& file() const { return file_; }
     // Every object the scene creates: hierarchy, templates and the children of both.
     [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
-    [[nodiscard]] std::size_t assetCount() const {
-        return audio_.size() + sprites_.size() + materials_.size() + animations_.size();
-    }
+    [[nodiscard]] const SceneAssets& assets() const { return assets_; }
 
 private:
     friend class SceneValidator;
@@ -64,21 +74,21 @@ private:
     };
     // One value to write. Lists and records own a contiguous run of child values.
     struct ValueSpec {
-        const TypeDesc* type = nullptr;           // null: a slot left unused by a rejected entry
-        void* (*access)(void*) = nullptr;         // the member inside its owner; null for list items
-        std::uint32_t first = 0;                  // children of a list or record
+        const TypeDesc* type = nullptr;    // null: a slot left unused by a rejected entry
+        void* (*access)(void*) = nullptr;  // the member inside its owner; null for list items
+        std::uint32_t first = 0;           // children of a list or record
         std::uint32_t count = 0;
-        std::int64_t integer = 0;                 // int, enum, bool; string, asset or binding index;
-                                                  // the referenced object (kNull for none)
-        std::uint32_t component = kNone;          // the referenced component's place on its object
-        double numbers[4] = {0, 0, 0, 0};         // number, vectors, rotation, colour, rect
+        std::int64_t integer = 0;          // int, enum, bool; string, asset or binding index;
+                                           // the referenced object (kNull for none)
+        std::uint32_t component = kNone;   // the referenced component's place on its object
+        double numbers[4] = {0, 0, 0, 0};  // number, vectors, rotation, colour, rect
     };
     struct BindingSpec {
         std::uint32_t targetObject = 0;
         std::uint32_t targetComponent = 0;
         std::string method;
         MethodArg argument;
-        std::uint32_t argumentObject = kNone;     // an object argument, resolved when built
+        std::uint32_t argumentObject = kNone;  // an object argument, resolved when built
     };
     static constexpr std::int64_t kNull = -1;
 
@@ -91,10 +101,7 @@ private:
     std::vector<ValueSpec> values_;
     std::vector<std::string> strings_;
     std::vector<BindingSpec> bindings_;
-    std::vector<AudioClip> audio_;
-    std::vector<Sprite> sprites_;
-    std::vector<Material> materials_;
-    std::vector<AnimationClip> animations_;
+    SceneAssets assets_;
 };
 
 }  // namespace hl

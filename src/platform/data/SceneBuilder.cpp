@@ -14,7 +14,9 @@
 namespace hl {
 
 SceneBuilder::SceneBuilder(const SceneBlueprint& blueprint, AssetDatabase* assets)
-    : blueprint_(blueprint), assets_(assets), scene_(std::make_unique<Scene>(blueprint.sceneName())) {}
+    : blueprint_(blueprint),
+      assets_(assets),
+      scene_(std::make_unique<Scene>(blueprint.sceneName())) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -32,7 +34,8 @@ bool SceneBuilder::Step(std::size_t maxObjects) {
 }
 
 std::unique_ptr<Scene> SceneBuilder::TakeScene() {
-    if (!done_ || !scene_) throw std::logic_error("scene " + blueprint_.sceneName() + " is not built yet");
+    if (!done_ || !scene_)
+        throw std::logic_error("scene " + blueprint_.sceneName() + " is not built yet");
     return std::move(scene_);
 }
 
@@ -40,20 +43,24 @@ void SceneBuilder::RegisterAssets() {
     assetsRegistered_ = true;
     AssetDatabase& db = assets_ ? *assets_ : Engine::current().assets();
     auto& audio = assetsByKind_[static_cast<int>(AssetKind::AudioClip)];
-    for (const AudioClip& a : blueprint_.audio_) audio.push_back(&db.AddAudioClip(a));
+    for (const AudioClip& a : blueprint_.assets_.audio) audio.push_back(&db.AddAudioClip(a));
     auto& sprites = assetsByKind_[static_cast<int>(AssetKind::Sprite)];
-    for (const Sprite& a : blueprint_.sprites_) sprites.push_back(&db.AddSprite(a));
+    for (const Sprite& a : blueprint_.assets_.sprites) sprites.push_back(&db.AddSprite(a));
     auto& materials = assetsByKind_[static_cast<int>(AssetKind::Material)];
-    for (const Material& a : blueprint_.materials_) materials.push_back(&db.AddMaterial(a));
+    for (const Material& a : blueprint_.assets_.materials) materials.push_back(&db.AddMaterial(a));
     auto& animations = assetsByKind_[static_cast<int>(AssetKind::AnimationClip)];
-    for (const AnimationClip& a : blueprint_.animations_) animations.push_back(&db.AddAnimationClip(a));
+    for (const AnimationClip& a : blueprint_.assets_.animations)
+        animations.push_back(&db.AddAnimationClip(a));
 }
 
 void SceneBuilder::CreateObject(const SceneBlueprint::ObjectSpec& spec) {
     GameObject* object = nullptr;
-    if (spec.parent != SceneBlueprint::kNone) object = &scene_->CreateObject(spec.name, objects_[spec.parent]);
-    else if (spec.isTemplate) object = &scene_->AddTemplate(std::make_unique<GameObject>(spec.name));
-    else object = &scene_->CreateObject(spec.name);
+    if (spec.parent != SceneBlueprint::kNone)
+        object = &scene_->CreateObject(spec.name, objects_[spec.parent]);
+    else if (spec.isTemplate)
+        object = &scene_->AddTemplate(std::make_unique<GameObject>(spec.name));
+    else
+        object = &scene_->CreateObject(spec.name);
     objects_.push_back(object);
     if (spec.tag != object->tag()) object->SetTag(spec.tag);
     if (!spec.active) object->SetActive(false);
@@ -78,15 +85,23 @@ void SceneBuilder::Write(void* address, const ValueSpec& v) {
     const double* n = v.numbers;
     switch (type.kind) {
         case ValueKind::Int:
-        case ValueKind::Enum: type.setInt(address, v.integer); return;
-        case ValueKind::Float: type.setFloat(address, n[0]); return;
-        case ValueKind::Bool: *static_cast<bool*>(address) = v.integer != 0; return;
+        case ValueKind::Enum:
+            type.setInt(address, v.integer);
+            return;
+        case ValueKind::Float:
+            type.setFloat(address, n[0]);
+            return;
+        case ValueKind::Bool:
+            *static_cast<bool*>(address) = v.integer != 0;
+            return;
         case ValueKind::String:
-            *static_cast<std::string*>(address) = blueprint_.strings_[static_cast<std::size_t>(v.integer)];
+            *static_cast<std::string*>(address) =
+                blueprint_.strings_[static_cast<std::size_t>(v.integer)];
             return;
         case ValueKind::List:
             type.resize(address, v.count);
-            for (std::uint32_t i = 0; i < v.count; ++i) Write(type.at(address, i), blueprint_.values_[v.first + i]);
+            for (std::uint32_t i = 0; i < v.count; ++i)
+                Write(type.at(address, i), blueprint_.values_[v.first + i]);
             return;
         case ValueKind::Record:
             for (std::uint32_t i = 0; i < v.count; ++i) {
@@ -97,29 +112,44 @@ void SceneBuilder::Write(void* address, const ValueSpec& v) {
         case ValueKind::ObjectRef:
         case ValueKind::ComponentRef: {
             ObjectHandle* slot = type.handle(address);
-            if (v.integer == SceneBlueprint::kNull) *slot = {};
-            else pending_.push_back({slot, static_cast<std::uint32_t>(v.integer), v.component});
+            if (v.integer == SceneBlueprint::kNull)
+                *slot = {};
+            else
+                pending_.push_back({slot, static_cast<std::uint32_t>(v.integer), v.component});
             return;
         }
         case ValueKind::Asset:
             *type.assetSlot(address) = v.integer == SceneBlueprint::kNull
                                            ? nullptr
-                                           : assetsByKind_[static_cast<int>(type.asset)][static_cast<std::size_t>(v.integer)];
+                                           : assetsByKind_[static_cast<int>(type.asset)]
+                                                          [static_cast<std::size_t>(v.integer)];
             return;
-        case ValueKind::Vector2: *static_cast<Vector2*>(address) = {n[0], n[1]}; return;
-        case ValueKind::Vector3: *static_cast<Vector3*>(address) = {n[0], n[1], n[2]}; return;
-        case ValueKind::Quaternion: *static_cast<Quaternion*>(address) = {n[0], n[1], n[2], n[3]}; return;
-        case ValueKind::Color: *static_cast<Color*>(address) = {n[0], n[1], n[2], n[3]}; return;
-        case ValueKind::Rect: *static_cast<Rect*>(address) = {n[0], n[1], n[2], n[3]}; return;
+        case ValueKind::Vector2:
+            *static_cast<Vector2*>(address) = {n[0], n[1]};
+            return;
+        case ValueKind::Vector3:
+            *static_cast<Vector3*>(address) = {n[0], n[1], n[2]};
+            return;
+        case ValueKind::Quaternion:
+            *static_cast<Quaternion*>(address) = {n[0], n[1], n[2], n[3]};
+            return;
+        case ValueKind::Color:
+            *static_cast<Color*>(address) = {n[0], n[1], n[2], n[3]};
+            return;
+        case ValueKind::Rect:
+            *static_cast<Rect*>(address) = {n[0], n[1], n[2], n[3]};
+            return;
         case ValueKind::Binding: {
             auto& binding = *static_cast<MethodBinding*>(address);
-            const SceneBlueprint::BindingSpec& spec = blueprint_.bindings_[static_cast<std::size_t>(v.integer)];
+            const SceneBlueprint::BindingSpec& spec =
+                blueprint_.bindings_[static_cast<std::size_t>(v.integer)];
             binding.method = spec.method;
             binding.argument = spec.argument;
-            pending_.push_back({&binding.target.mutableHandle(), spec.targetObject, spec.targetComponent});
+            pending_.push_back(
+                {&binding.target.mutableHandle(), spec.targetObject, spec.targetComponent});
             if (spec.argumentObject != SceneBlueprint::kNone)
-                pending_.push_back({&std::get<Ref<GameObject>>(binding.argument).mutableHandle(), spec.argumentObject,
-                                    SceneBlueprint::kNone});
+                pending_.push_back({&std::get<Ref<GameObject>>(binding.argument).mutableHandle(),
+                                    spec.argumentObject, SceneBlueprint::kNone});
             return;
         }
     }
@@ -128,7 +158,8 @@ void SceneBuilder::Write(void* address, const ValueSpec& v) {
 void SceneBuilder::ResolveReferences() {
     for (const PendingReference& r : pending_) {
         const GameObject& object = *objects_[r.object];
-        *r.slot = r.component == SceneBlueprint::kNone ? object.handle() : object.components()[r.component]->handle();
+        *r.slot = r.component == SceneBlueprint::kNone ? object.handle()
+                                                       : object.components()[r.component]->handle();
     }
     pending_.clear();
     pending_.shrink_to_fit();

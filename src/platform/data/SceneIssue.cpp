@@ -26,9 +26,12 @@ SceneFileError::SceneFileError(std::vector<SceneIssue> found)
 void AppendPointerSegment(std::string& pointer, std::string_view segment) {
     pointer += '/';
     for (char c : segment) {
-        if (c == '~') pointer += "~0";
-        else if (c == '/') pointer += "~1";
-        else pointer += c;
+        if (c == '~')
+            pointer += "~0";
+        else if (c == '/')
+            pointer += "~1";
+        else
+            pointer += c;
     }
 }
 

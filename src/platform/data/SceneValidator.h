@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "platform/data/JsonChecker.h"
+#include "platform/data/SceneAssetReader.h"
 #include "platform/data/SceneBlueprint.h"
 #include "platform/data/TypeInfo.h"
 
@@ -30,15 +31,8 @@ private:
     using BindingSpec = SceneBlueprint::BindingSpec;
     static constexpr std::uint32_t kNone = SceneBlueprint::kNone;
 
-    // One step of the JSON pointer being checked; rendered only when an issue is reported.
-    struct Segment {
-        std::string_view key;
-        std::size_t index = 0;
-        bool isIndex = false;
-    };
-    class Scope;
+    using Scope = JsonChecker::Scope;
     struct ObjectInfo {
-        const json* node = nullptr;
         std::uint32_t indexInList = 0;
         bool hasUnusableComponent = false;  // its components cannot all be known: no cascade issues
     };
@@ -54,26 +48,11 @@ private:
     struct NameKeyHash {
         std::size_t operator()(const NameKey& k) const;
     };
-    using AssetNames = std::unordered_map<std::string_view, std::uint32_t>;
-
-    void Report(std::string message);
-    void Expected(std::string_view what, const json& found);
-    void UnknownKey(std::string_view key);
-    [[nodiscard]] std::string Pointer() const;
-
-    // Assets.
-    void CompileAssets(const json& assets);
-    template <class Asset, class Fill>
-    void CompileAssetList(const json& list, std::vector<Asset>& out, AssetNames& names, Fill&& fill);
-    void FillAudio(const json& node, AudioClip& clip);
-    void FillSprite(const json& node, Sprite& sprite);
-    void FillMaterial(const json& node, Material& material);
-    void FillAnimation(const json& node, AnimationClip& clip);
-    void CompileAnimationEvent(const json& node, double clipLength, AnimationEvent& event);
 
     // Objects, first pass: the hierarchy and component types, so references can point anywhere.
     void CollectObjects(const json& list, std::uint32_t parent, bool templates);
-    void CollectObject(const json& node, std::uint32_t parent, bool isTemplate, std::uint32_t indexInList);
+    void CollectObject(const json& node, std::uint32_t parent, bool isTemplate,
+                       std::uint32_t indexInList);
     void CollectComponent(const json& node, std::uint32_t object, std::uint32_t indexInList);
     // Second pass: field values.
     void CompileAllFields();
@@ -89,13 +68,8 @@ private:
     void CompileAsset(const json& value, const TypeDesc& type, std::uint32_t slot);
     void CompileBinding(const json& value, std::uint32_t slot);
     const MethodDesc* ResolveBindingTarget(const json& target, BindingSpec& binding);
-    bool CompileArgument(const json* argument, const MethodDesc& method, const TypeInfo& owner, BindingSpec& out);
-    bool ReadInt(const json& value, std::int64_t min, std::int64_t max, std::int64_t& out);
-    bool ReadNumbers(const json& value, std::size_t minCount, std::size_t maxCount, double* out,
-                     std::string_view expected);
-    bool ReadVector3(const json& value, Vector3& out);
-    bool ReadEuler(const json& value, Quaternion& out);
-    bool ReadColor(const json& value, Color& out);
+    bool CompileArgument(const json* argument, const MethodDesc& method, const TypeInfo& owner,
+                         BindingSpec& out);
 
     // References.
     bool ResolvePath(std::string_view path, std::uint32_t& object);
@@ -103,16 +77,14 @@ private:
     [[nodiscard]] const TypeInfo* ComponentType(std::uint32_t object, std::uint32_t place) const;
     void IndexNames();
 
-    std::string file_;
+    JsonChecker check_;
+    SceneAssetReader assets_;
     SceneBlueprint blueprint_;
-    std::vector<SceneIssue> issues_;
-    std::vector<Segment> pointer_;
     std::vector<ObjectInfo> objectInfo_;
     std::vector<ComponentInfo> componentInfo_;
     std::vector<std::uint32_t> chain_;
     std::unordered_map<NameKey, std::uint32_t, NameKeyHash> names_;
     bool namesIndexed_ = false;
-    AssetNames assetNames_[4];
     std::unordered_map<const TypeInfo*, std::vector<const FieldDesc*>> fieldTables_;
 };
 

@@ -24,7 +24,8 @@ std::int64_t Time::frameCount() { return C().frameCount(); }
 void Time::SetTimeScale(double scale) {
     Engine& engine = Engine::current();
     if (!engine.clock().SetTimeScale(scale)) {
-        engine.trace().Warning("time scale " + std::to_string(scale) + " ignored: it must be a finite number >= 0");
+        engine.trace().Warning("time scale " + std::to_string(scale) +
+                               " ignored: it must be a finite number >= 0");
         return;
     }
     if (engine.trace().enabled()) engine.trace().Emit("timescale", {{"value", scale}});

@@ -18,7 +18,9 @@ class ComponentAdder final : public Component {
         for (std::size_t i = 0; i < kAdded; ++i) gameObject().AddComponent<Text>();
     }
 };
-HL_REFLECT(ComponentAdder, Component) { HL_METHODS(Ping); }
+HL_REFLECT(ComponentAdder, Component) {
+    HL_METHODS(Ping);
+}
 
 class AnimationEventsTest : public EngineTest {
 protected:
@@ -37,15 +39,13 @@ protected:
 TEST_F(AnimationEventsTest, EveryComponentWithTheMethodReceivesTheEvent) {
     GameObject& hero = Create("Hero");
     hero.AddComponent<Text>();
-    auto& first = hero.AddComponent<CallTarget>();
-    auto& second = hero.AddComponent<CallTarget>();
-    auto& elsewhere = Create("Other").AddComponent<CallTarget>();
+    hero.AddComponent<CallTarget>();
+    hero.AddComponent<CallTarget>();
+    Create("Other").AddComponent<CallTarget>();
 
     EXPECT_TRUE(RaiseAnimationEvent(hero, "Echo", MethodArg{std::int64_t{7}}));
 
-    EXPECT_EQ(first.calls, std::vector<std::string>{"Echo7@0"});
-    EXPECT_EQ(second.calls, std::vector<std::string>{"Echo7@0"});
-    EXPECT_TRUE(elsewhere.calls.empty());
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"Hero.Echo7@0", "Hero.Echo7@0"}));
     EXPECT_TRUE(Warnings().empty());
 }
 
@@ -64,11 +64,11 @@ TEST_F(AnimationEventsTest, AnEventWithoutReceiverIsAWarningNamingEventAndObject
 TEST_F(AnimationEventsTest, AReceiverAddingComponentsDoesNotDisturbTheDelivery) {
     GameObject& hero = Create("Hero");
     hero.AddComponent<ComponentAdder>();
-    auto& target = hero.AddComponent<CallTarget>();
+    hero.AddComponent<CallTarget>();
 
     EXPECT_TRUE(RaiseAnimationEvent(hero, "Ping"));
 
-    EXPECT_EQ(target.calls, std::vector<std::string>{"Ping@0"});
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"Hero.Ping@0"});
     EXPECT_EQ(hero.components().size(), 3u + ComponentAdder::kAdded);
 }
 

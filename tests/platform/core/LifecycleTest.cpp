@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,8 @@ struct DestroyCase {
     Log expected;
 };
 
+void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
+
 class DestroyCallbacks : public EngineTest, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(DestroyCallbacks, OnDisableOnlyWhenLiveAndOnDestroyOnlyWhenAwoken) {
@@ -256,6 +259,8 @@ struct MaskCase {
     const TypeInfo& (*type)();
     std::uint32_t expected;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 class CallbackMask : public ::testing::TestWithParam<MaskCase> {};
 

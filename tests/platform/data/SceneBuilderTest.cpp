@@ -1,13 +1,12 @@
 // Building the example scene file: every value lands in its field, references find the right
 // objects and components, templates stay outside the hierarchy and copy with their references.
-#include "platform/data/SceneBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneBlueprint.h"
+#include "platform/data/SceneBuilder.h"
 #include "platform/math/MathPrinters.h"
 #include "support/ProbeComponents.h"
 #include "support/SceneFixtures.h"

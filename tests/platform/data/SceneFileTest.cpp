@@ -1,7 +1,5 @@
 // Scene files as the engine loads them: asynchronously from the content folder, held at 0.9 until
 // activation is allowed, replacing the old scene except what was kept; and the content check.
-#include "platform/data/SceneFile.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/data/SceneFile.h"
 #include "support/ProbeComponents.h"
 #include "support/SceneFixtures.h"
 
@@ -34,7 +33,8 @@ TEST(SceneFileTest, AsyncLoadReportsNinthsAndWaitsForActivation) {
         EXPECT_FALSE(op->isDone());
     }
     for (std::size_t i = 0; i < progress.size(); ++i)
-        EXPECT_NEAR(progress[i], std::min(0.9, 0.1 * static_cast<double>(i + 1)), 1e-9) << "frame " << i + 1;
+        EXPECT_NEAR(progress[i], std::min(0.9, 0.1 * static_cast<double>(i + 1)), 1e-9)
+            << "frame " << i + 1;
     EXPECT_NE(engine.activeScene().name(), "Example");
     EXPECT_TRUE(oldRef);
 
@@ -61,7 +61,8 @@ TEST(SceneFileTest, AsyncLoadReportsNinthsAndWaitsForActivation) {
 TEST(SceneFileTest, ContentScenesFindsOnlyPlainNamesWithAFile) {
     const SceneSource source = ContentScenes(TestDataDir());
     EXPECT_NE(source("Example"), nullptr);
-    for (const char* name : {"Missing", "", "..", "scenes/Example", "../scenes/Example", "Example.json"})
+    for (const char* name :
+         {"Missing", "", "..", "scenes/Example", "../scenes/Example", "Example.json"})
         EXPECT_EQ(source(name), nullptr) << name;
     Engine engine({.scenes = source});
     EXPECT_THROW((void)engine.LoadSceneAsync("Missing"), SceneLoadError);

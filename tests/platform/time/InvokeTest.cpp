@@ -2,6 +2,7 @@
 // does not, and what happens to names no method has.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ protected:
         return static_cast<std::size_t>(std::count_if(recorder.events.begin(), recorder.events.end(),
                                                       [](const TraceEvent& e) { return e.kind == "warning"; }));
     }
+    // The calls one object's target received, as "<method>@<frame>".
+    [[nodiscard]] Calls CallsOf(std::string_view object) const {
+        Calls out;
+        for (const std::string& entry : log.Of(object)) out.push_back(entry.substr(object.size() + 1));
+        return out;
+    }
     void SetUp() override { engine.trace().AddSink(recorder); }
 
     TraceRecorder recorder;
@@ -33,6 +40,8 @@ struct DueCase {
     Calls expected;  // within 20 frames of 0.25 s, the call posted between frames 0 and 1
 };
 
+void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+
 class InvokeDue : public InvokeTest, public ::testing::WithParamInterface<DueCase> {};
 
 TEST_P(InvokeDue, ComesDueAfterTheDelayInGameTime) {
@@ -42,7 +51,7 @@ TEST_P(InvokeDue, ComesDueAfterTheDelayInGameTime) {
     target.Invoke("Ping", c.delay);
     EXPECT_TRUE(target.IsInvoking("Ping"));
     Frames(20);
-    EXPECT_EQ(target.calls, c.expected);
+    EXPECT_EQ(CallsOf("Target"), c.expected);
     EXPECT_EQ(target.IsInvoking("Ping"), c.expected.empty());
 }
 
@@ -64,9 +73,9 @@ TEST_F(InvokeTest, CallPostedDuringAFrameIsNotRunInThatFrame) {
         posted = true;
     });
     Frames(1);
-    EXPECT_EQ(target.calls, Calls{});
+    EXPECT_EQ(CallsOf("Target"), Calls{});
     Frames(1);
-    EXPECT_EQ(target.calls, Calls{"Ping@2"});
+    EXPECT_EQ(CallsOf("Target"), Calls{"Ping@2"});
 }
 
 TEST_F(InvokeTest, DueCallsRunInDueOrderAndTiesInPostingOrder) {
@@ -76,14 +85,14 @@ TEST_F(InvokeTest, DueCallsRunInDueOrderAndTiesInPostingOrder) {
     target.Invoke("Echo", 0.25);  // needs an argument: refused
     target.Invoke("Pong", 0.25);
     Frames(2);
-    EXPECT_EQ(target.calls, (Calls{"Pong@1", "Pong@2", "Ping@2"}));
+    EXPECT_EQ(CallsOf("Target"), (Calls{"Pong@1", "Pong@2", "Ping@2"}));
 }
 
 TEST_F(InvokeTest, RepeatingCallRunsOncePerFrame) {
     CallTarget& target = Target();
     target.Invoke("Again", 0);
     Frames(3);
-    EXPECT_EQ(target.calls, (Calls{"Again@1", "Again@2", "Again@3"}));
+    EXPECT_EQ(CallsOf("Target"), (Calls{"Again@1", "Again@2", "Again@3"}));
 }
 
 TEST_F(InvokeTest, CancelByNameCancelsEveryPendingCallOfThatNameOnThatComponentOnly) {
@@ -98,8 +107,8 @@ TEST_F(InvokeTest, CancelByNameCancelsEveryPendingCallOfThatNameOnThatComponentO
     EXPECT_TRUE(target.IsInvoking("Pong"));
     EXPECT_TRUE(other.IsInvoking("Ping"));
     Frames(4);
-    EXPECT_EQ(target.calls, Calls{"Pong@2"});
-    EXPECT_EQ(other.calls, Calls{"Ping@2"});
+    EXPECT_EQ(CallsOf("Target"), Calls{"Pong@2"});
+    EXPECT_EQ(CallsOf("Other"), Calls{"Ping@2"});
 }
 
 TEST_F(InvokeTest, CancelAllCancelsEveryPendingCallOfThatComponent) {
@@ -111,8 +120,8 @@ TEST_F(InvokeTest, CancelAllCancelsEveryPendingCallOfThatComponent) {
     target.CancelInvoke();
     EXPECT_FALSE(target.IsInvoking());
     Frames(4);
-    EXPECT_EQ(target.calls, Calls{});
-    EXPECT_EQ(other.calls, Calls{"Pong@2"});
+    EXPECT_EQ(CallsOf("Target"), Calls{});
+    EXPECT_EQ(CallsOf("Other"), Calls{"Pong@2"});
     EXPECT_FALSE(engine.HasPendingWork());
 }
 
@@ -122,13 +131,15 @@ TEST_F(InvokeTest, CallCancelledAndPostedAgainRunsOnceAtTheNewTime) {
     target.CancelInvoke("Ping");
     target.Invoke("Ping", 0.75);
     Frames(4);
-    EXPECT_EQ(target.calls, Calls{"Ping@3"});
+    EXPECT_EQ(CallsOf("Target"), Calls{"Ping@3"});
 }
 
 struct RefusedCase {
     const char* name;
     const char* method;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class InvokeRefused : public InvokeTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -139,7 +150,7 @@ TEST_P(InvokeRefused, IsIgnoredWithAWarning) {
     EXPECT_FALSE(target.IsInvoking(GetParam().method));
     EXPECT_FALSE(target.IsInvoking());
     Frames(2);
-    EXPECT_EQ(target.calls, Calls{});
+    EXPECT_EQ(CallsOf("Target"), Calls{});
     EXPECT_FALSE(engine.HasPendingWork());
 }
 
@@ -154,6 +165,8 @@ struct SurvivesCase {
     void (*act)(CallTarget& target);
 };
 
+void PrintTo(const SurvivesCase& c, std::ostream* os) { *os << c.name; }
+
 class InvokeSurvives : public InvokeTest, public ::testing::WithParamInterface<SurvivesCase> {};
 
 TEST_P(InvokeSurvives, PendingCallStillRuns) {
@@ -161,7 +174,7 @@ TEST_P(InvokeSurvives, PendingCallStillRuns) {
     target.Invoke("Ping", 0.5);
     GetParam().act(target);
     Frames(3);
-    EXPECT_EQ(target.calls, Calls{"Ping@2"});
+    EXPECT_EQ(CallsOf("Target"), Calls{"Ping@2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,20 +189,20 @@ struct DestroyedCase {
     bool destroyObject;
 };
 
+void PrintTo(const DestroyedCase& c, std::ostream* os) { *os << c.name; }
+
 class InvokeDestroyed : public InvokeTest, public ::testing::WithParamInterface<DestroyedCase> {};
 
 TEST_P(InvokeDestroyed, DestructionCancelsPendingCalls) {
     CallTarget& target = Target();
-    std::vector<std::string> calls;
     target.Invoke("Ping", 0.5);
     target.Invoke("Pong", 0.25);
     if (GetParam().destroyObject) Destroy(&target.gameObject());
     else Destroy(&target);
     EXPECT_TRUE(target.IsInvoking("Ping")) << "nothing happens before the end of the frame";
-    Frames(1);  // Pong comes due in this frame, before the frame ends and destroys the target
-    calls = target.calls;
-    Frames(3);
-    EXPECT_EQ(calls, Calls{"Pong@1"});
+    // Pong comes due in the next frame, before that frame ends and destroys the target.
+    Frames(4);
+    EXPECT_EQ(CallsOf("Target"), Calls{"Pong@1"});
     EXPECT_FALSE(engine.HasPendingWork());
     EXPECT_EQ(engine.scheduler().pendingCalls(), 0u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct WaitCase {
     double seconds;
     std::int64_t resumeFrame;  // 0: never
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 enum class StartAt { Update, LateUpdate, BetweenFrames };
 
@@ -114,6 +117,8 @@ struct EndCase {
     int ticksAfter;  // over the 3 frames after the act, then 3 more after reactivating
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class Ending : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(Ending, RoutineEndsOnDeactivationOrDestructionButNotOnDisabling) {
@@ -125,10 +130,12 @@ TEST_P(Ending, RoutineEndsOnDeactivationOrDestructionButNotOnDisabling) {
     Frames(2);
     ASSERT_EQ(ticks, (Frames_{1, 2}));
 
+    const Ref<LifecycleProbe> survivor(&owner);
+    const Ref<GameObject> parentRef(&parent);
     c.act(owner, routine);
     Frames(3);
-    parent.SetActive(true);
-    if (Object::Resolve(owner.handle())) owner.gameObject().SetActive(true);
+    if (parentRef) parentRef->SetActive(true);
+    if (survivor) survivor->gameObject().SetActive(true);
     Frames(3);
     EXPECT_EQ(static_cast<int>(ticks.size()) - 2, c.ticksAfter);
     if (c.ticksAfter < 6) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "platform/time/Time.h"
@@ -50,6 +51,8 @@ struct StepCase {
     double timeScale;
     std::vector<int> stepsPerFrame;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedSteps : public TimeTest, public ::testing::WithParamInterface<StepCase> {};
 

@@ -1,9 +1,12 @@
 // The call target's methods and its table of methods callable by name.
 #include "support/core/CallTarget.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/time/Time.h"
 
 namespace hl {
+
+CallTarget::CallTarget() : log_(ProbeLog::Current()) {}
 
 void CallTarget::Again() {
     Note("Again");
@@ -11,9 +14,12 @@ void CallTarget::Again() {
 }
 
 void CallTarget::Note(const std::string& method) {
-    calls.push_back(method + "@" + std::to_string(Time::frameCount()));
+    if (log_)
+        log_->Add(gameObject().name() + "." + method + "@" + std::to_string(Time::frameCount()));
 }
 
-HL_REFLECT(CallTarget, Component) { HL_METHODS(Ping, Pong, Again, Echo); }
+HL_REFLECT(CallTarget, Component) {
+    HL_METHODS(Ping, Pong, Again, Echo);
+}
 
 }  // namespace hl

@@ -1,11 +1,11 @@
-// A component with methods callable by name, each noting "<method>@<frame>" when it runs, for
-// checking delayed calls.
+// A component with methods callable by name, each noting "<object>.<method>@<frame>" in the current
+// ProbeLog when it runs, for checking delayed calls.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.h"
+#include "support/core/ProbeLog.h"
 
 namespace hl {
 
@@ -18,10 +18,12 @@ class CallTarget : public Component {
     void Again();
     void Echo(int value) { Note("Echo" + std::to_string(value)); }
 
-    std::vector<std::string> calls;
+    CallTarget();
 
 private:
     void Note(const std::string& method);
+
+    ProbeLog* log_;
 };
 
 }  // namespace hl

@@ -8,19 +8,26 @@ namespace {
 ProbeLog* currentLog = nullptr;
 }  // namespace
 
-ProbeLog::ProbeLog() : previous_(currentLog) { currentLog = this; }
+ProbeLog::ProbeLog() : previous_(currentLog) {
+    currentLog = this;
+}
 
-ProbeLog::~ProbeLog() { currentLog = previous_; }
+ProbeLog::~ProbeLog() {
+    currentLog = previous_;
+}
 
-ProbeLog* ProbeLog::Current() { return currentLog; }
+ProbeLog* ProbeLog::Current() {
+    return currentLog;
+}
 
 std::vector<std::string> ProbeLog::Only(std::initializer_list<std::string_view> callbacks) const {
     std::vector<std::string> out;
     for (const std::string& e : entries_) {
         const std::size_t dot = e.rfind('.');
-        const std::string_view callback = dot == std::string::npos ? std::string_view(e)
-                                                                   : std::string_view(e).substr(dot + 1);
-        if (std::find(callbacks.begin(), callbacks.end(), callback) != callbacks.end()) out.push_back(e);
+        const std::string_view callback =
+            dot == std::string::npos ? std::string_view(e) : std::string_view(e).substr(dot + 1);
+        if (std::find(callbacks.begin(), callbacks.end(), callback) != callbacks.end())
+            out.push_back(e);
     }
     return out;
 }
@@ -29,7 +36,8 @@ std::vector<std::string> ProbeLog::Of(std::string_view object) const {
     std::vector<std::string> out;
     for (const std::string& e : entries_) {
         const std::size_t dot = e.rfind('.');
-        if (dot != std::string::npos && std::string_view(e).substr(0, dot) == object) out.push_back(e);
+        if (dot != std::string::npos && std::string_view(e).substr(0, dot) == object)
+            out.push_back(e);
     }
     return out;
 }

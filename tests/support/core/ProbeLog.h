@@ -25,7 +25,8 @@ public:
 
     [[nodiscard]] const std::vector<std::string>& entries() const { return entries_; }
     // The entries whose callback (the part after the last '.') is one of `callbacks`.
-    [[nodiscard]] std::vector<std::string> Only(std::initializer_list<std::string_view> callbacks) const;
+    [[nodiscard]] std::vector<std::string> Only(
+        std::initializer_list<std::string_view> callbacks) const;
     // The entries of one object.
     [[nodiscard]] std::vector<std::string> Of(std::string_view object) const;
     [[nodiscard]] int Count(std::string_view entry) const;

@@ -3,6 +3,8 @@
 
 namespace hl {
 
-HL_REFLECT(RefHolder, Component) { HL_FIELDS(object, probe, objects); }
+HL_REFLECT(RefHolder, Component) {
+    HL_FIELDS(object, probe, objects);
+}
 
 }  // namespace hl

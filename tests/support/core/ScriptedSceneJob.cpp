@@ -8,7 +8,9 @@
 namespace hl {
 
 ScriptedSceneJob::ScriptedSceneJob(std::string name, int steps, Build build)
-    : scene_(std::make_unique<Scene>(std::move(name))), steps_(std::max(1, steps)), build_(std::move(build)) {}
+    : scene_(std::make_unique<Scene>(std::move(name))),
+      steps_(std::max(1, steps)),
+      build_(std::move(build)) {}
 
 ScriptedSceneJob::~ScriptedSceneJob() = default;
 
@@ -17,6 +19,8 @@ double ScriptedSceneJob::Step() {
     return static_cast<double>(taken_) / steps_;
 }
 
-std::unique_ptr<Scene> ScriptedSceneJob::TakeScene() { return std::move(scene_); }
+std::unique_ptr<Scene> ScriptedSceneJob::TakeScene() {
+    return std::move(scene_);
+}
 
 }  // namespace hl
