@@ -69,11 +69,11 @@ TEST(ScriptTraceTest, TwoRunsOfOneScriptWriteTheSameTrace) {
     const std::string second = (program.dir() / "second.jsonl").string();
     ASSERT_EQ(program.Run({"run", script, "--trace", first}).status, 0);
     ASSERT_EQ(program.Run({"run", script, "--trace", second}).status, 0);
-    const std::string trace = test::ReadAll(first);
+    const std::string trace = test::ReadFile(first);
     EXPECT_NE(trace.find(R"("kind":"scene","name":"IntroScene","phase":"activated")"),
               std::string::npos)
         << trace;
-    EXPECT_EQ(trace, test::ReadAll(second));
+    EXPECT_EQ(trace, test::ReadFile(second));
 }
 
 TEST(CheckCommandTest, TheGamesContentIsValid) {

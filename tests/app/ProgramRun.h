@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace hl::test {
 
 struct ProgramResult {
@@ -20,40 +22,22 @@ struct ProgramResult {
     std::string err;
 };
 
-inline std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ProgramRun {
 public:
-    ProgramRun() {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "heistline-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-    ~ProgramRun() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    ProgramRun() : scratch_("heistline") {}
 
-    [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
+    [[nodiscard]] const std::filesystem::path& dir() const { return scratch_.path(); }
 
     ProgramResult Run(const std::vector<std::string>& arguments) const {
         std::string command = Quote(HEISTLINE_BINARY);
         for (const std::string& a : arguments) command += " " + Quote(a);
-        const std::filesystem::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::filesystem::path out = dir() / "stdout", err = dir() / "stderr";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
         const int raw = std::system(command.c_str());
         ProgramResult result;
         if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-        result.out = ReadAll(out);
-        result.err = ReadAll(err);
+        result.out = ReadFile(out);
+        result.err = ReadFile(err);
         return result;
     }
 
@@ -64,7 +48,7 @@ private:
         return quoted + "'";
     }
 
-    std::filesystem::path dir_;
+    ScratchDir scratch_;
 };
 
 inline std::string TestData(const std::string& relative) {

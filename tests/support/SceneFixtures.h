@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/ScratchDir.h"
+
 namespace hl::test {
 
 inline std::filesystem::path TestDataDir() {
@@ -23,44 +25,16 @@ inline std::filesystem::path SceneFormatDoc() {
     return TestDataDir().parent_path().parent_path() / "docs" / "scene-format.md";
 }
 
-inline std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-class SceneScratch {
+// A scratch folder of scene files.
+class SceneScratch : public ScratchDir {
 public:
-    SceneScratch() {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "scenes-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    SceneScratch(const SceneScratch&) = delete;
-    SceneScratch& operator=(const SceneScratch&) = delete;
-    ~SceneScratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    SceneScratch() : ScratchDir("scenes") {}
     // Writes scenes/<name>.json and returns its path.
     std::filesystem::path AddScene(const std::string& name, const std::string& text) const {
-        std::filesystem::path file = path_ / "scenes" / (name + ".json");
-        WriteText(file, text);
+        std::filesystem::path file = path() / "scenes" / (name + ".json");
+        WriteFile(file, text);
         return file;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace hl::test

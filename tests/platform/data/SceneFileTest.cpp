@@ -72,8 +72,8 @@ TEST(SceneFileTest, CheckContentReportsEveryFileInNameOrder) {
     SceneScratch content;
     content.AddScene("b", R"({"objects": [{"name": 1}]})");
     content.AddScene("a", R"({"objects": [{"name": "A", "wings": 2}]})");
-    content.AddScene("ok", ReadText(ExampleScenePath()));
-    WriteText(content.path() / "scenes" / "notes.txt", "not a scene");
+    content.AddScene("ok", ReadFile(ExampleScenePath()));
+    WriteFile(content.path() / "scenes" / "notes.txt", "not a scene");
     const std::vector<SceneIssue> issues = CheckContent(content.path());
     ASSERT_EQ(issues.size(), 2u);
     EXPECT_EQ(issues[0].file, (content.path() / "scenes" / "a.json").string());
@@ -84,9 +84,9 @@ TEST(SceneFileTest, CheckContentReportsEveryFileInNameOrder) {
 
 TEST(SceneFileTest, CheckContentTakesAFolderOfSceneFilesToo) {
     SceneScratch content;
-    WriteText(content.path() / "Example.json", ReadText(ExampleScenePath()));
+    WriteFile(content.path() / "Example.json", ReadFile(ExampleScenePath()));
     EXPECT_TRUE(CheckContent(content.path()).empty());
-    WriteText(content.path() / "Torn.json", "[");
+    WriteFile(content.path() / "Torn.json", "[");
     const std::vector<SceneIssue> issues = CheckContent(content.path());
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(issues[0].file, (content.path() / "Torn.json").string());
@@ -100,13 +100,13 @@ TEST(SceneFileTest, CheckContentOfAFolderWithoutScenesSaysSo) {
 }
 
 TEST(SceneFileTest, TheFormatDocumentShowsTheExampleFixture) {
-    const std::string doc = ReadText(SceneFormatDoc());
+    const std::string doc = ReadFile(SceneFormatDoc());
     const std::size_t start = doc.find("```json\n");
     ASSERT_NE(start, std::string::npos);
     const std::size_t end = doc.find("```", start + 8);
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(doc.substr(start + 8, end - start - 8)),
-              nlohmann::json::parse(ReadText(ExampleScenePath())));
+              nlohmann::json::parse(ReadFile(ExampleScenePath())));
 }
 
 }  // namespace
