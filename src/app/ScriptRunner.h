@@ -16,7 +16,7 @@ struct ScriptRunOptions {
 };
 
 // 0 when every expectation held; 1 when one failed or the script is broken (message on `err`).
-int RunScript(const std::filesystem::path& script, const ScriptRunOptions& options, std::ostream& out,
-              std::ostream& err);
+int RunScript(const std::filesystem::path& script, const ScriptRunOptions& options,
+              std::ostream& out, std::ostream& err);
 
 }  // namespace hl

@@ -34,9 +34,11 @@ std::string FirstScene(const std::filesystem::path& contentDir) {
         throw std::runtime_error(fmt::format("{}: {}", file.string(), e.what()));
     }
     const auto scenes = build.find("scenes");
-    if (scenes == build.end() || !scenes->is_array() || scenes->empty() || !(*scenes)[0].is_string())
-        throw std::runtime_error(fmt::format("{}: /scenes: expected a list of scene names, the first one starting the game",
-                                             file.string()));
+    if (scenes == build.end() || !scenes->is_array() || scenes->empty() ||
+        !(*scenes)[0].is_string())
+        throw std::runtime_error(fmt::format(
+            "{}: /scenes: expected a list of scene names, the first one starting the game",
+            file.string()));
     return (*scenes)[0].get<std::string>();
 }
 
@@ -62,6 +64,8 @@ Session::~Session() {
     engine_.reset();
 }
 
-void Session::Start(const std::string& firstScene) { engine_->LoadScene(firstScene); }
+void Session::Start(const std::string& firstScene) {
+    engine_->LoadScene(firstScene);
+}
 
 }  // namespace hl

@@ -17,8 +17,8 @@ namespace hl {
 struct SessionOptions {
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> profile;  // default: the user's profile file
-    bool memoryProfile = false;                     // a profile that is never saved
-    bool freshProfile = false;                      // empty the profile before starting
+    bool memoryProfile = false;                    // a profile that is never saved
+    bool freshProfile = false;                     // empty the profile before starting
     std::optional<std::filesystem::path> traceFile;
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;

@@ -12,11 +12,15 @@ std::string Value(const nlohmann::json& v) {
 
 std::string Describe(const TraceEvent& e) {
     const nlohmann::json& d = e.data;
-    auto str = [&](const char* key) { return d.contains(key) ? (d[key].is_string() ? d[key].get<std::string>() : d[key].dump()) : ""; };
+    auto str = [&](const char* key) {
+        return d.contains(key) ? (d[key].is_string() ? d[key].get<std::string>() : d[key].dump())
+                               : "";
+    };
     if (e.kind == "scene") {
         const std::string phase = str("phase");
         if (phase == "progress")
-            return fmt::format("scene   {} loading {:.0f}%", str("name"), d.value("progress", 0.0) * 100);
+            return fmt::format("scene   {} loading {:.0f}%", str("name"),
+                               d.value("progress", 0.0) * 100);
         return fmt::format("scene   {} {}", str("name"), phase);
     }
     if (e.kind == "text") return fmt::format("text    {} = {}", str("path"), Value(d["value"]));

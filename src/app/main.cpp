@@ -1,8 +1,8 @@
 // The heistline program: plays the game headless from its first scene, runs scripted sessions,
 // and validates content.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "app/ScriptRunner.h"
@@ -16,7 +16,8 @@ int Check(const std::filesystem::path& dir) {
     const std::vector<hl::SceneIssue> issues = hl::CheckContent(dir);
     for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
     if (!issues.empty()) {
-        std::cerr << fmt::format("heistline check: {} problem(s) in {}\n", issues.size(), dir.string());
+        std::cerr << fmt::format("heistline check: {} problem(s) in {}\n", issues.size(),
+                                 dir.string());
         return 1;
     }
     std::cout << fmt::format("heistline check: {} is valid\n", dir.string());
@@ -39,11 +40,13 @@ int Play(hl::SessionOptions options, double maxSeconds) {
     while (engine.clock().unscaledTime() < maxSeconds) {
         session.Frame();
         if (!engine.HasPendingWork()) {
-            std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n", engine.clock().unscaledTime());
+            std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n",
+                                     engine.clock().unscaledTime());
             return 0;
         }
     }
-    std::cout << fmt::format("{:9.3f}s  time limit reached; stopping\n", engine.clock().unscaledTime());
+    std::cout << fmt::format("{:9.3f}s  time limit reached; stopping\n",
+                             engine.clock().unscaledTime());
     return 0;
 }
 
@@ -58,19 +61,24 @@ int main(int argc, char** argv) {
     std::string profile, trace;
     double maxSeconds = 600;
 
-    CLI::App* play = app.add_subcommand("play", "Play the game from its first scene until nothing more happens.");
-    play->add_option("--content", session.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    CLI::App* play = app.add_subcommand(
+        "play", "Play the game from its first scene until nothing more happens.");
+    play->add_option("--content", session.contentDir, "Content folder")
+        ->check(CLI::ExistingDirectory);
     play->add_option("--profile", profile, "Profile file (default: the user's data folder)");
     play->add_flag("--fresh", session.freshProfile, "Start from an empty profile");
     play->add_option("--trace", trace, "Write the trace as JSON Lines to this file");
-    play->add_option("--frame-time", session.frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
+    play->add_option("--frame-time", session.frameTime, "Seconds per frame")
+        ->check(CLI::PositiveNumber);
     play->add_option("--seed", session.seed, "Random seed");
-    play->add_option("--max-seconds", maxSeconds, "Stop after this much real time")->check(CLI::PositiveNumber);
+    play->add_option("--max-seconds", maxSeconds, "Stop after this much real time")
+        ->check(CLI::PositiveNumber);
 
     std::filesystem::path script;
     CLI::App* run = app.add_subcommand("run", "Run a scripted session and check its expectations.");
     run->add_option("script", script, "Script file (JSON)")->required()->check(CLI::ExistingFile);
-    run->add_option("--content", session.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    run->add_option("--content", session.contentDir, "Content folder")
+        ->check(CLI::ExistingDirectory);
     run->add_option("--trace", trace, "Write the trace as JSON Lines to this file");
 
     std::filesystem::path checkDir = HEISTLINE_CONTENT_DIR;

@@ -32,32 +32,84 @@ std::string PlayerPrefHandler::OwnershipKey(std::string_view prefix, int index) 
     return std::string(prefix) + std::to_string(index);
 }
 
-void PlayerPrefHandler::SetSelectedChapter(int v) { PlayerPrefs::SetInt(kSelectedChapter, v); }
-int PlayerPrefHandler::GetSelectedChapter() { return PlayerPrefs::GetInt(kSelectedChapter, 0); }
-void PlayerPrefHandler::SetTotalUnlockedChapters(int v) { PlayerPrefs::SetInt(kTotalUnlockedChapters, v); }
-int PlayerPrefHandler::GetTotalUnlockedChapters() { return PlayerPrefs::GetInt(kTotalUnlockedChapters, 1); }
-void PlayerPrefHandler::SetMultiplayerChapter(int v) { PlayerPrefs::SetInt(kMultiplayerSelectedChapter, v); }
-int PlayerPrefHandler::GetMultiplayerChapter() { return PlayerPrefs::GetInt(kMultiplayerSelectedChapter, 0); }
-void PlayerPrefHandler::SetPrimaryWeapon(int v) { PlayerPrefs::SetInt(kSelectedPrimaryWeapon, v); }
-int PlayerPrefHandler::GetPrimaryWeapon() { return PlayerPrefs::GetInt(kSelectedPrimaryWeapon, 0); }
-void PlayerPrefHandler::SetSecondaryWeapon(int v) { PlayerPrefs::SetInt(kSelectedSecondaryWeapon, v); }
-int PlayerPrefHandler::GetSecondaryWeapon() { return PlayerPrefs::GetInt(kSelectedSecondaryWeapon, 0); }
-void PlayerPrefHandler::SetArmour(int v) { PlayerPrefs::SetInt(kSelectedArmour, v); }
-int PlayerPrefHandler::GetArmour() { return PlayerPrefs::GetInt(kSelectedArmour, 0); }
-void PlayerPrefHandler::SetMask(int v) { PlayerPrefs::SetInt(kSelectedMask, v); }
-int PlayerPrefHandler::GetMask() { return PlayerPrefs::GetInt(kSelectedMask, 0); }
-void PlayerPrefHandler::SetCash(int v) { PlayerPrefs::SetInt(kCashEarned, v); }
-int PlayerPrefHandler::GetCash() { return PlayerPrefs::GetInt(kCashEarned, 500); }
-void PlayerPrefHandler::SetDiamonds(int v) { PlayerPrefs::SetInt(kDiamondsEarned, v); }
-int PlayerPrefHandler::GetDiamonds() { return PlayerPrefs::GetInt(kDiamondsEarned, 10); }
-void PlayerPrefHandler::SetXP(int v) { PlayerPrefs::SetInt(kCurrentXP, v); }
-int PlayerPrefHandler::GetXP() { return PlayerPrefs::GetInt(kCurrentXP, 0); }
-void PlayerPrefHandler::SetTargetXP(int v) { PlayerPrefs::SetInt(kTargetXP, v); }
-int PlayerPrefHandler::GetTargetXP() { return PlayerPrefs::GetInt(kTargetXP, 3000); }
-void PlayerPrefHandler::SetPlayerLevel(int v) { PlayerPrefs::SetInt(kPlayerLevel, v); }
-int PlayerPrefHandler::GetPlayerLevel() { return PlayerPrefs::GetInt(kPlayerLevel, 1); }
-void PlayerPrefHandler::SetPlayerRank(std::string_view rank) { PlayerPrefs::SetString(kPlayerRank, rank); }
-std::string PlayerPrefHandler::GetPlayerRank() { return PlayerPrefs::GetString(kPlayerRank, "LV.1"); }
+void PlayerPrefHandler::SetSelectedChapter(int v) {
+    PlayerPrefs::SetInt(kSelectedChapter, v);
+}
+int PlayerPrefHandler::GetSelectedChapter() {
+    return PlayerPrefs::GetInt(kSelectedChapter, 0);
+}
+void PlayerPrefHandler::SetTotalUnlockedChapters(int v) {
+    PlayerPrefs::SetInt(kTotalUnlockedChapters, v);
+}
+int PlayerPrefHandler::GetTotalUnlockedChapters() {
+    return PlayerPrefs::GetInt(kTotalUnlockedChapters, 1);
+}
+void PlayerPrefHandler::SetMultiplayerChapter(int v) {
+    PlayerPrefs::SetInt(kMultiplayerSelectedChapter, v);
+}
+int PlayerPrefHandler::GetMultiplayerChapter() {
+    return PlayerPrefs::GetInt(kMultiplayerSelectedChapter, 0);
+}
+void PlayerPrefHandler::SetPrimaryWeapon(int v) {
+    PlayerPrefs::SetInt(kSelectedPrimaryWeapon, v);
+}
+int PlayerPrefHandler::GetPrimaryWeapon() {
+    return PlayerPrefs::GetInt(kSelectedPrimaryWeapon, 0);
+}
+void PlayerPrefHandler::SetSecondaryWeapon(int v) {
+    PlayerPrefs::SetInt(kSelectedSecondaryWeapon, v);
+}
+int PlayerPrefHandler::GetSecondaryWeapon() {
+    return PlayerPrefs::GetInt(kSelectedSecondaryWeapon, 0);
+}
+void PlayerPrefHandler::SetArmour(int v) {
+    PlayerPrefs::SetInt(kSelectedArmour, v);
+}
+int PlayerPrefHandler::GetArmour() {
+    return PlayerPrefs::GetInt(kSelectedArmour, 0);
+}
+void PlayerPrefHandler::SetMask(int v) {
+    PlayerPrefs::SetInt(kSelectedMask, v);
+}
+int PlayerPrefHandler::GetMask() {
+    return PlayerPrefs::GetInt(kSelectedMask, 0);
+}
+void PlayerPrefHandler::SetCash(int v) {
+    PlayerPrefs::SetInt(kCashEarned, v);
+}
+int PlayerPrefHandler::GetCash() {
+    return PlayerPrefs::GetInt(kCashEarned, 500);
+}
+void PlayerPrefHandler::SetDiamonds(int v) {
+    PlayerPrefs::SetInt(kDiamondsEarned, v);
+}
+int PlayerPrefHandler::GetDiamonds() {
+    return PlayerPrefs::GetInt(kDiamondsEarned, 10);
+}
+void PlayerPrefHandler::SetXP(int v) {
+    PlayerPrefs::SetInt(kCurrentXP, v);
+}
+int PlayerPrefHandler::GetXP() {
+    return PlayerPrefs::GetInt(kCurrentXP, 0);
+}
+void PlayerPrefHandler::SetTargetXP(int v) {
+    PlayerPrefs::SetInt(kTargetXP, v);
+}
+int PlayerPrefHandler::GetTargetXP() {
+    return PlayerPrefs::GetInt(kTargetXP, 3000);
+}
+void PlayerPrefHandler::SetPlayerLevel(int v) {
+    PlayerPrefs::SetInt(kPlayerLevel, v);
+}
+int PlayerPrefHandler::GetPlayerLevel() {
+    return PlayerPrefs::GetInt(kPlayerLevel, 1);
+}
+void PlayerPrefHandler::SetPlayerRank(std::string_view rank) {
+    PlayerPrefs::SetString(kPlayerRank, rank);
+}
+std::string PlayerPrefHandler::GetPlayerRank() {
+    return PlayerPrefs::GetString(kPlayerRank, "LV.1");
+}
 
 void PlayerPrefHandler::SetPrimaryWeaponStatus(int index, int v) {
     PlayerPrefs::SetInt(OwnershipKey(kPrimaryWeaponPrefix, index), v);
@@ -71,14 +123,28 @@ void PlayerPrefHandler::SetSecondaryWeaponStatus(int index, int v) {
 int PlayerPrefHandler::GetSecondaryWeaponStatus(int index) {
     return PlayerPrefs::GetInt(OwnershipKey(kSecondaryWeaponPrefix, index), 0);
 }
-void PlayerPrefHandler::SetVestStatus(int index, int v) { PlayerPrefs::SetInt(OwnershipKey(kVestPrefix, index), v); }
-int PlayerPrefHandler::GetVestStatus(int index) { return PlayerPrefs::GetInt(OwnershipKey(kVestPrefix, index), 0); }
-void PlayerPrefHandler::SetMaskStatus(int index, int v) { PlayerPrefs::SetInt(OwnershipKey(kMaskPrefix, index), v); }
-int PlayerPrefHandler::GetMaskStatus(int index) { return PlayerPrefs::GetInt(OwnershipKey(kMaskPrefix, index), 0); }
+void PlayerPrefHandler::SetVestStatus(int index, int v) {
+    PlayerPrefs::SetInt(OwnershipKey(kVestPrefix, index), v);
+}
+int PlayerPrefHandler::GetVestStatus(int index) {
+    return PlayerPrefs::GetInt(OwnershipKey(kVestPrefix, index), 0);
+}
+void PlayerPrefHandler::SetMaskStatus(int index, int v) {
+    PlayerPrefs::SetInt(OwnershipKey(kMaskPrefix, index), v);
+}
+int PlayerPrefHandler::GetMaskStatus(int index) {
+    return PlayerPrefs::GetInt(OwnershipKey(kMaskPrefix, index), 0);
+}
 
-void PlayerPrefHandler::SetRespawnStatus(int v) { PlayerPrefs::SetInt(kRespawnPlayer, v); }
-int PlayerPrefHandler::GetRespawnStatus() const { return PlayerPrefs::GetInt(kRespawnPlayer, 0); }
+void PlayerPrefHandler::SetRespawnStatus(int v) {
+    PlayerPrefs::SetInt(kRespawnPlayer, v);
+}
+int PlayerPrefHandler::GetRespawnStatus() const {
+    return PlayerPrefs::GetInt(kRespawnPlayer, 0);
+}
 
-HL_REFLECT(PlayerPrefHandler, Component) { HL_METHODS(SetRespawnStatus); }
+HL_REFLECT(PlayerPrefHandler, Component) {
+    HL_METHODS(SetRespawnStatus);
+}
 
 }  // namespace hl

@@ -11,8 +11,8 @@ std::string LoadingPercentText(double progress) {
     return std::to_string(static_cast<long long>(std::trunc(progress * 100))) + "%";
 }
 
-Routine SceneLoadingRoutine(std::string sceneName, Ref<GameObject> loadingScreen, Ref<Text> percentText,
-                            Ref<Slider> progressSlider) {
+Routine SceneLoadingRoutine(std::string sceneName, Ref<GameObject> loadingScreen,
+                            Ref<Text> percentText, Ref<Slider> progressSlider) {
     if (loadingScreen) loadingScreen->SetActive(true);
     co_await NextFrame{};
     std::shared_ptr<AsyncOperation> load = Engine::current().LoadSceneAsync(sceneName);

@@ -15,11 +15,13 @@ namespace hl {
 
 // "45%" for 0.45: the progress times 100, truncated toward zero, then "%".
 [[nodiscard]] std::string LoadingPercentText(double progress);
-[[nodiscard]] constexpr bool LoadingMayActivate(double progress) { return progress >= 0.9; }
+[[nodiscard]] constexpr bool LoadingMayActivate(double progress) {
+    return progress >= 0.9;
+}
 
 // Start it as a routine of the owner: owner.StartCoroutine(SceneLoadingRoutine(...)).
 // `loadingScreen` may be null for owners that are their own loading screen.
-Routine SceneLoadingRoutine(std::string sceneName, Ref<GameObject> loadingScreen, Ref<Text> percentText,
-                            Ref<Slider> progressSlider);
+Routine SceneLoadingRoutine(std::string sceneName, Ref<GameObject> loadingScreen,
+                            Ref<Text> percentText, Ref<Slider> progressSlider);
 
 }  // namespace hl

@@ -1,6 +1,4 @@
 // The profile's keys, defaults and ownership key building, against a store that shows the raw keys.
-#include "profile/PlayerPrefHandler.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,13 +6,16 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "profile/PlayerPrefHandler.h"
 
 namespace hl {
 namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    [[nodiscard]] std::optional<PrefValue> Raw(std::string_view key) const { return store.Get(key); }
+    [[nodiscard]] std::optional<PrefValue> Raw(std::string_view key) const {
+        return store.Get(key);
+    }
 
     MemoryPrefStore store;
     Engine engine{EngineOptions{{}, &store, 1}};
@@ -107,10 +108,14 @@ TEST_F(ProfileTest, OwnershipKeysAppendTheDecimalIndexWithoutSeparator) {
 TEST_F(ProfileTest, NamedConstantsEqualTheBuiltKeys) {
     using P = PlayerPrefHandler;
     const std::pair<std::string_view, std::string> cases[] = {
-        {P::p_weapon0, P::OwnershipKey("PrimaryWeapon", 0)}, {P::p_weapon4, P::OwnershipKey("PrimaryWeapon", 4)},
-        {P::s_weapon0, P::OwnershipKey("SecondaryWeapon", 0)}, {P::s_weapon1, P::OwnershipKey("SecondaryWeapon", 1)},
-        {P::vest1, P::OwnershipKey("Vest", 1)}, {P::vest4, P::OwnershipKey("Vest", 4)},
-        {P::mask1, P::OwnershipKey("Mask", 1)}, {P::mask4, P::OwnershipKey("Mask", 4)},
+        {P::p_weapon0, P::OwnershipKey("PrimaryWeapon", 0)},
+        {P::p_weapon4, P::OwnershipKey("PrimaryWeapon", 4)},
+        {P::s_weapon0, P::OwnershipKey("SecondaryWeapon", 0)},
+        {P::s_weapon1, P::OwnershipKey("SecondaryWeapon", 1)},
+        {P::vest1, P::OwnershipKey("Vest", 1)},
+        {P::vest4, P::OwnershipKey("Vest", 4)},
+        {P::mask1, P::OwnershipKey("Mask", 1)},
+        {P::mask4, P::OwnershipKey("Mask", 4)},
     };
     for (const auto& [constant, built] : cases) EXPECT_EQ(constant, built);
     P::SetVestStatus(3, 1);

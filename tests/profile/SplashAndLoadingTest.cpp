@@ -21,10 +21,13 @@ class LoaderWithScreen final : public Component {
     Ref<Text> progressText;
     Ref<Slider> loadingSlider;
     void LoadScene(std::string _sceneName) {
-        StartCoroutine(SceneLoadingRoutine(std::move(_sceneName), loadingScreen, progressText, loadingSlider));
+        StartCoroutine(
+            SceneLoadingRoutine(std::move(_sceneName), loadingScreen, progressText, loadingSlider));
     }
 };
-HL_REFLECT(LoaderWithScreen, Component) { HL_METHODS(LoadScene); }
+HL_REFLECT(LoaderWithScreen, Component) {
+    HL_METHODS(LoadScene);
+}
 
 void BuildSplash(Scene& scene) {
     GameObject& canvas = scene.CreateObject("Canvas");
@@ -40,7 +43,8 @@ protected:
     SplashTest() {
         scenes.Add("Splash", BuildSplash);
         // Nine steps of work, as a scene file load takes.
-        scenes.Add("IntroScene", nullptr, {1 / 9.0, 2 / 9.0, 3 / 9.0, 4 / 9.0, 5 / 9.0, 6 / 9.0, 7 / 9.0, 8 / 9.0});
+        scenes.Add("IntroScene", nullptr,
+                   {1 / 9.0, 2 / 9.0, 3 / 9.0, 4 / 9.0, 5 / 9.0, 6 / 9.0, 7 / 9.0, 8 / 9.0});
         scenes.Add("MainMenu", nullptr, {0.5});
         engine.trace().AddSink(trace);
     }
@@ -59,7 +63,8 @@ protected:
         for (std::size_t i = 0; i < trace.events.size(); ++i) {
             const TraceEvent& e = trace.events[i];
             bool match = e.kind == kind;
-            for (const auto& [key, value] : fields.items()) match = match && e.data.value(key, nlohmann::json()) == value;
+            for (const auto& [key, value] : fields.items())
+                match = match && e.data.value(key, nlohmann::json()) == value;
             if (match) return static_cast<int>(i);
         }
         return -1;
@@ -82,7 +87,8 @@ TEST_F(SplashTest, FirstRunWritesTheMarkerBeforeLoadingTheIntro) {
     ASSERT_GE(marker, 0);
     ASSERT_GE(load, 0);
     EXPECT_LT(marker, load);
-    const std::vector<std::string> expected = {"0%", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"};
+    const std::vector<std::string> expected = {"0%",  "10%", "20%", "30%", "40%",
+                                               "50%", "60%", "70%", "80%", "90%"};
     EXPECT_EQ(Texts(), expected);
     EXPECT_EQ(engine.scheduler().liveRoutines(), 0u) << "the routine ends with its owner's scene";
 }
@@ -104,9 +110,11 @@ TEST_F(SplashTest, AMarkerOfAnyValueCountsAsPresent) {
 
 TEST(LoadingPercentText, TruncatesNeverRoundsAndNeverShowsFractions) {
     const std::pair<double, const char*> cases[] = {
-        {0.0, "0%"}, {0.45, "45%"}, {0.899, "89%"}, {0.9, "90%"}, {0.99, "99%"}, {0.999, "99%"}, {1.0, "100%"},
+        {0.0, "0%"},   {0.45, "45%"},  {0.899, "89%"}, {0.9, "90%"},
+        {0.99, "99%"}, {0.999, "99%"}, {1.0, "100%"},
     };
-    for (const auto& [progress, text] : cases) EXPECT_EQ(LoadingPercentText(progress), text) << progress;
+    for (const auto& [progress, text] : cases)
+        EXPECT_EQ(LoadingPercentText(progress), text) << progress;
     EXPECT_FALSE(LoadingMayActivate(0.89));
     EXPECT_TRUE(LoadingMayActivate(0.9));
 }
@@ -137,7 +145,8 @@ protected:
 
 TEST_F(LoadingRoutineTest, ActivationWaitsForAStepThatSeesTheMark) {
     // Progress 0.45, then 0.89 for three frames: held back; the scene takes over only after 0.9.
-    scenes.Add("Next", [](Scene& s) { s.CreateObject("NewThing"); }, {0.5, 0.89 / 0.9, 0.89 / 0.9, 0.89 / 0.9});
+    scenes.Add("Next", [](Scene& s) { s.CreateObject("NewThing"); },
+               {0.5, 0.89 / 0.9, 0.89 / 0.9, 0.89 / 0.9});
     loader->LoadScene("Next");
     EXPECT_TRUE(screen->activeSelf()) << "the loading screen shows at once";
 
@@ -150,21 +159,25 @@ TEST_F(LoadingRoutineTest, ActivationWaitsForAStepThatSeesTheMark) {
     for (int frame = 0; frame < 20 && engine.HasPendingWork(); ++frame) {
         const bool loading = engine.activeScene().name() == "Gameplay";
         engine.Frame(1 / 60.0);
-        if (loading && engine.activeScene().name() == "Gameplay") frames.push_back({text->text(), slider->value(), "Gameplay"});
+        if (loading && engine.activeScene().name() == "Gameplay")
+            frames.push_back({text->text(), slider->value(), "Gameplay"});
     }
     ASSERT_EQ(engine.activeScene().name(), "Next");
     ASSERT_NE(engine.activeScene().Find("NewThing"), nullptr);
 
     const std::vector<std::string> shown = {"0%", "45%", "89%", "89%", "89%"};
     ASSERT_EQ(frames.size(), shown.size()) << "0.89 never allows activation";
-    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(frames[i].text, shown[i]) << "frame " << i;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(frames[i].text, shown[i]) << "frame " << i;
     EXPECT_DOUBLE_EQ(frames[1].slider, 0.45) << "the slider gets the progress itself";
 
     // The frame that showed 90% allowed activation; the new scene took over at its end.
     std::vector<std::string> events;
     for (const auto& e : trace.events)
-        if (e.kind == "text") events.push_back("text " + e.data["value"].get<std::string>());
-        else if (e.kind == "scene" && e.data["phase"] == "activated") events.push_back("activated");
+        if (e.kind == "text")
+            events.push_back("text " + e.data["value"].get<std::string>());
+        else if (e.kind == "scene" && e.data["phase"] == "activated")
+            events.push_back("activated");
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2], "text 90%");
     EXPECT_EQ(events.back(), "activated");
@@ -181,7 +194,8 @@ TEST_F(LoadingRoutineTest, ReloadingTheActiveSceneByItsOwnName) {
 
 TEST_F(LoadingRoutineTest, AnUnknownSceneIsAnError) {
     loader->LoadScene("Nowhere");
-    EXPECT_THROW(engine.Frame(1 / 60.0), SceneLoadError);  // the routine asks for it one frame later
+    EXPECT_THROW(engine.Frame(1 / 60.0),
+                 SceneLoadError);  // the routine asks for it one frame later
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace hl::test {
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& prefix = "heistline") {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / (prefix + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

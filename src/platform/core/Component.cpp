@@ -20,11 +20,17 @@ const TypeInfo& Component::StaticType() {
     return info;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -52,7 +58,9 @@ void Component::Invoke(std::string_view method, double delay) {
     engine.scheduler().Invoke(*this, *m, delay);
 }
 
-void Component::CancelInvoke() { Engine::current().scheduler().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+    Engine::current().scheduler().CancelInvoke(*this, {});
+}
 
 void Component::CancelInvoke(std::string_view method) {
     if (method.empty()) return;
@@ -63,23 +71,27 @@ bool Component::IsInvoking(std::string_view method) const {
     return Engine::current().scheduler().IsInvoking(*this, method);
 }
 
-bool Component::IsInvoking() const { return !pendingCalls_.empty(); }
+bool Component::IsInvoking() const {
+    return !pendingCalls_.empty();
+}
 
 bool Component::CallMethod(std::string_view method, const MethodArg& argument) {
     const MethodDesc* m = type().FindMethod(method);
     if (m && m->invoke(*this, argument)) return true;
     if (Engine* engine = Engine::currentOrNull())
-        engine->trace().Warning(m ? std::string(type().name) + "." + std::string(method) + " expects " +
-                                        std::string(ArgKindName(m->arg))
-                                  : std::string(type().name) + " has no method " + std::string(method));
+        engine->trace().Warning(m ? std::string(type().name) + "." + std::string(method) +
+                                        " expects " + std::string(ArgKindName(m->arg))
+                                  : std::string(type().name) + " has no method " +
+                                        std::string(method));
     return false;
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
     Engine& engine = Engine::current();
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        engine.trace().Warning("routine not started: " + (gameObject_ ? gameObject_->path() : std::string("?")) +
-                               " is inactive");
+        engine.trace().Warning(
+            "routine not started: " + (gameObject_ ? gameObject_->path() : std::string("?")) +
+            " is inactive");
         return {};
     }
     return engine.scheduler().Start(*this, std::move(routine));

@@ -23,7 +23,8 @@ constexpr std::uint32_t kListBits[3] = {kCallbackUpdate, kCallbackLateUpdate, kC
 
 Trace::Context TraceContext(const void* owner) {
     const Engine& e = *static_cast<const Engine*>(owner);
-    return {e.clock().frameCount(), e.clock().frameStartTime(), e.clock().unscaledTime(), e.activeScene().name()};
+    return {e.clock().frameCount(), e.clock().frameStartTime(), e.clock().unscaledTime(),
+            e.activeScene().name()};
 }
 
 struct LaterDestroy {
@@ -67,7 +68,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() {
+    return currentEngine;
+}
 
 void Engine::Frame(double realSeconds) {
     currentEngine = this;
@@ -92,12 +95,14 @@ void Engine::Frame(double realSeconds) {
 }
 
 bool Engine::HasPendingWork() const {
-    return scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() || !startQueue_.empty() ||
-           !destroyQueue_.empty() || !delayedDestroys_.empty() ||
+    return scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() ||
+           !startQueue_.empty() || !destroyQueue_.empty() || !delayedDestroys_.empty() ||
            std::any_of(systems_.begin(), systems_.end(), [](System* s) { return s->Busy(); });
 }
 
-void Engine::AddSystem(System& system) { systems_.push_back(&system); }
+void Engine::AddSystem(System& system) {
+    systems_.push_back(&system);
+}
 
 void Engine::RemoveSystem(System& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
@@ -141,14 +146,21 @@ void Engine::RunStarts() {
 
 void Engine::RunList(int list) {
     auto& components = lists_[list];
-    const std::size_t count = components.size();  // components that join during the pass wait a frame
+    const std::size_t count =
+        components.size();  // components that join during the pass wait a frame
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];
         if (!c) continue;
         switch (list) {
-            case kUpdateList: c->Update(); break;
-            case kLateUpdateList: c->LateUpdate(); break;
-            default: c->FixedUpdate(); break;
+            case kUpdateList:
+                c->Update();
+                break;
+            case kLateUpdateList:
+                c->LateUpdate();
+                break;
+            default:
+                c->FixedUpdate();
+                break;
         }
     }
 }
@@ -173,7 +185,8 @@ void Engine::CompactLists() {
 void Engine::Destroy(Object* target, double delay) {
     if (!target) return;
     if (delay > 0) {
-        delayedDestroys_.push_back({clock_.frameStartTime() + delay, ++destroySequence_, target->handle()});
+        delayedDestroys_.push_back(
+            {clock_.frameStartTime() + delay, ++destroySequence_, target->handle()});
         std::push_heap(delayedDestroys_.begin(), delayedDestroys_.end(), LaterDestroy{});
     } else {
         destroyQueue_.push_back(target->handle());
@@ -189,8 +202,10 @@ void Engine::SweepDestroyed() {
     // OnDestroy may destroy more; those go in this same sweep.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         Object* target = Object::Resolve(destroyQueue_[i]);
-        if (auto* object = dynamic_cast<GameObject*>(target)) DestroyNow(*object);
-        else if (auto* component = dynamic_cast<Component*>(target)) DestroyNow(*component);
+        if (auto* object = dynamic_cast<GameObject*>(target))
+            DestroyNow(*object);
+        else if (auto* component = dynamic_cast<Component*>(target))
+            DestroyNow(*component);
     }
     destroyQueue_.clear();
 }
@@ -217,15 +232,18 @@ void Engine::DestroyNow(GameObject& object) {
     object.RefreshActivation();  // OnDisable for the live components of the subtree
     CallOnDestroy(object);
     std::unique_ptr<GameObject> owned;
-    if (object.parent_) owned = object.parent_->DetachChild(object);
-    else if (object.scene_) owned = object.scene_->DetachRoot(object);
+    if (object.parent_)
+        owned = object.parent_->DetachChild(object);
+    else if (object.scene_)
+        owned = object.scene_->DetachRoot(object);
     // An object outside any scene (a template of a scene being torn down) is freed by its owner.
 }
 
 void Engine::DestroyNow(Component& c) {
     if (c.destroying_ || !c.gameObject_) return;
     if (&c == &c.gameObject_->transform()) {
-        trace_.Warning("the transform of " + c.gameObject_->path() + " cannot be destroyed on its own");
+        trace_.Warning("the transform of " + c.gameObject_->path() +
+                       " cannot be destroyed on its own");
         return;
     }
     c.destroying_ = true;
@@ -269,8 +287,8 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& source, CloneMap
     for (std::size_t i = 1; i < source.components().size(); ++i) {
         const Component& original = *source.components()[i];
         if (!original.type().clone) {
-            trace.Warning(std::string(original.type().name) + " cannot be copied; left out of the copy of " +
-                          source.name());
+            trace.Warning(std::string(original.type().name) +
+                          " cannot be copied; left out of the copy of " + source.name());
             continue;
         }
         Component& clone = copy->AdoptComponent(original.type().clone(original));
@@ -284,8 +302,8 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& source, CloneMap
     return copy;
 }
 
-GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent, const Vector3* position,
-                                const Quaternion* rotation) {
+GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent,
+                                const Vector3* position, const Quaternion* rotation) {
     CloneMap map;
     std::vector<Component*> clones;
     std::unique_ptr<GameObject> copy = CloneTree(original, map, clones, trace_);
@@ -298,8 +316,10 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent, 
                 if (it != map.end()) h = it->second;
             });
     GameObject& placed = *copy;
-    if (parent) parent->AttachChild(std::move(copy));
-    else active_->AttachRoot(std::move(copy));
+    if (parent)
+        parent->AttachChild(std::move(copy));
+    else
+        active_->AttachRoot(std::move(copy));
     if (position) placed.transform().SetPosition(*position);
     if (rotation) placed.transform().SetRotation(*rotation);
     placed.RefreshActivation();
@@ -342,7 +362,8 @@ void Engine::LoadScene(std::string_view name) {
     constexpr int kMaxSteps = 1 << 20;
     double done = 0;
     for (int step = 0; step < kMaxSteps && !(done >= 1); ++step) done = job->Step();
-    if (!(done >= 1)) throw SceneLoadError("the load of \"" + std::string(name) + "\" never completed");
+    if (!(done >= 1))
+        throw SceneLoadError("the load of \"" + std::string(name) + "\" never completed");
     ActivateScene(job->TakeScene());
 }
 
@@ -358,13 +379,17 @@ void Engine::AdvanceLoads() {
             loads_.pop_front();
             op->job_.reset();
             if (trace_.enabled())
-                trace_.Emit("scene", {{"name", op->sceneName()}, {"phase", "failed"}, {"message", error.what()}});
+                trace_.Emit(
+                    "scene",
+                    {{"name", op->sceneName()}, {"phase", "failed"}, {"message", error.what()}});
             throw;
         }
         op->workDone_ = fraction >= 1;
         op->progress_ = op->workDone_ ? 0.9 : 0.9 * std::clamp(fraction, 0.0, 1.0);
         if (trace_.enabled())
-            trace_.Emit("scene", {{"name", op->sceneName()}, {"phase", "progress"}, {"progress", op->progress_}});
+            trace_.Emit(
+                "scene",
+                {{"name", op->sceneName()}, {"phase", "progress"}, {"progress", op->progress_}});
         return;
     }
     if (!op->allowActivation_) return;
@@ -382,21 +407,27 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     clock_.MarkLevelLoad();
     active_->loaded_ = true;
     if (trace_.enabled()) trace_.Emit("scene", {{"name", active_->name()}, {"phase", "activated"}});
-    for (std::size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->RefreshActivation();
+    for (std::size_t i = 0; i < active_->roots_.size(); ++i)
+        active_->roots_[i]->RefreshActivation();
 }
 
 // ---- free functions ------------------------------------------------------------------------
 
-void Destroy(Object* target, double delay) { Engine::current().Destroy(target, delay); }
+void Destroy(Object* target, double delay) {
+    Engine::current().Destroy(target, delay);
+}
 
 GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     return Engine::current().Instantiate(original, parent);
 }
 
-GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation) {
+GameObject& Instantiate(const GameObject& original, const Vector3& position,
+                        const Quaternion& rotation) {
     return Engine::current().Instantiate(original, nullptr, &position, &rotation);
 }
 
-void DontDestroyOnLoad(GameObject& object) { Engine::current().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    Engine::current().DontDestroyOnLoad(object);
+}
 
 }  // namespace hl

@@ -5,16 +5,16 @@
 #pragma once
 
 #include <deque>
-#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/core/Trace.h"
-#include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
@@ -33,14 +33,14 @@ class Scene;
 class System {
 public:
     virtual ~System() = default;
-    virtual void FixedStep() {}     // after each fixed step's FixedUpdate
-    virtual void AnimationPass() {} // after routines, before LateUpdate
+    virtual void FixedStep() {}      // after each fixed step's FixedUpdate
+    virtual void AnimationPass() {}  // after routines, before LateUpdate
     [[nodiscard]] virtual bool Busy() const { return false; }  // has work still to do by itself
 };
 
 struct EngineOptions {
-    SceneSource scenes;                // finds scenes by name; may be empty
-    PrefStore* prefs = nullptr;        // the profile; an in-memory store when null
+    SceneSource scenes;          // finds scenes by name; may be empty
+    PrefStore* prefs = nullptr;  // the profile; an in-memory store when null
     std::uint64_t seed = 1;
 };
 
@@ -84,7 +84,8 @@ public:
     void Destroy(Object* target, double delay);
     // A copy of `original` under `parent` (null: the active scene's root), placed at the world pose
     // when one is given, then activated.
-    GameObject& Instantiate(const GameObject& original, GameObject* parent, const Vector3* position = nullptr,
+    GameObject& Instantiate(const GameObject& original, GameObject* parent,
+                            const Vector3* position = nullptr,
                             const Quaternion* rotation = nullptr);
     void DontDestroyOnLoad(GameObject& object);
 
@@ -143,7 +144,8 @@ private:
 // Unity-style free functions over the current engine.
 void Destroy(Object* target, double delay = 0);
 GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation);
+GameObject& Instantiate(const GameObject& original, const Vector3& position,
+                        const Quaternion& rotation);
 void DontDestroyOnLoad(GameObject& object);
 
 }  // namespace hl

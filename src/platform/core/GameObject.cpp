@@ -116,17 +116,22 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     const Vector3 position = transform_->position();
     const Quaternion rotation = transform_->rotation();
     std::unique_ptr<GameObject> self;
-    if (parent_) self = parent_->DetachChild(*this);
-    else if (scene_) self = scene_->DetachRoot(*this);
+    if (parent_)
+        self = parent_->DetachChild(*this);
+    else if (scene_)
+        self = scene_->DetachRoot(*this);
     if (!self) return;
-    if (parent) parent->AttachChild(std::move(self));
-    else if (scene_) scene_->AttachRoot(std::move(self));
+    if (parent)
+        parent->AttachChild(std::move(self));
+    else if (scene_)
+        scene_->AttachRoot(std::move(self));
     if (worldPositionStays) transform_->SetPositionAndRotation(position, rotation);
     RefreshActivation();
 }
 
 Component& GameObject::AddComponent(const TypeInfo& type) {
-    if (!type.create) throw std::logic_error("component type " + std::string(type.name) + " cannot be added");
+    if (!type.create)
+        throw std::logic_error("component type " + std::string(type.name) + " cannot be added");
     return AdoptComponent(type.create());
 }
 
@@ -140,7 +145,8 @@ Component& GameObject::AdoptComponent(std::unique_ptr<Component> component) {
         if (activeInHierarchy_ && c.enabled_ && !c.live_) {
             c.live_ = true;
             c.OnEnable();
-            if (Engine* engine = Engine::currentOrNull(); engine && c.live_) engine->OnComponentLive(c);
+            if (Engine* engine = Engine::currentOrNull(); engine && c.live_)
+                engine->OnComponentLive(c);
         }
     }
     return c;

@@ -35,8 +35,12 @@ public:
     [[nodiscard]] Transform& transform() const { return *transform_; }
     [[nodiscard]] Scene* scene() const { return scene_; }
     [[nodiscard]] GameObject* parent() const { return parent_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& children() const {
+        return children_;
+    }
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+        return components_;
+    }
     // The names from the scene root joined by "/".
     [[nodiscard]] std::string path() const;
     // A descendant by relative path ("Panel/Text"), or null.
@@ -63,7 +67,8 @@ public:
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         return static_cast<T*>(GetComponentInChildren(T::StaticType(), includeInactive));
     }
-    [[nodiscard]] Component* GetComponentInChildren(const TypeInfo& type, bool includeInactive) const;
+    [[nodiscard]] Component* GetComponentInChildren(const TypeInfo& type,
+                                                    bool includeInactive) const;
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;

@@ -47,17 +47,25 @@ ObjectTable& Table() {
 
 }  // namespace
 
-void* Object::operator new(std::size_t size) { return pool::Allocate(size); }
+void* Object::operator new(std::size_t size) {
+    return pool::Allocate(size);
+}
 
-void Object::operator delete(void* block, std::size_t size) noexcept { pool::Release(block, size); }
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    pool::Release(block, size);
+}
 
 Object::Object() : handle_(Table().Acquire(this)) {}
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { Retire(); }
+Object::~Object() {
+    Retire();
+}
 
-bool Object::alive() const { return Resolve(handle_) == this; }
+bool Object::alive() const {
+    return Resolve(handle_) == this;
+}
 
 Object* Object::Resolve(ObjectHandle handle) {
     if (handle.index == 0) return nullptr;
@@ -67,6 +75,8 @@ Object* Object::Resolve(ObjectHandle handle) {
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
-void Object::Retire() { Table().Release(handle_); }
+void Object::Retire() {
+    Table().Release(handle_);
+}
 
 }  // namespace hl

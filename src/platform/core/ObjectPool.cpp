@@ -31,7 +31,9 @@ Pools& Instance() {
     return *pools;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule;
+}
 
 void Refill(FreeBlock*& list, std::size_t blockSize) {
     char* slab = static_cast<char*>(::operator new(kSlabBytes));

@@ -14,7 +14,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -36,18 +38,26 @@ std::uint64_t Random::Next() {
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
     // Rejection keeps the result uniform for spans that do not divide 2^64.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = Next(); while (r >= limit);
+    do r = Next();
+    while (r >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 
-double Random::value() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double Random::value() {
+    return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
 
-double Random::Range(double min, double max) { return min + (max - min) * value(); }
+double Random::Range(double min, double max) {
+    return min + (max - min) * value();
+}
 
-Random& Random::Shared() { return Engine::current().random(); }
+Random& Random::Shared() {
+    return Engine::current().random();
+}
 
 }  // namespace hl

@@ -15,8 +15,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? target->handle() : ObjectHandle{}) {}
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : handle_(other.handle()) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
     [[nodiscard]] T* get() const { return static_cast<T*>(Object::Resolve(handle_)); }
     T* operator->() const { return get(); }

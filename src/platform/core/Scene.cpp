@@ -14,8 +14,10 @@ Scene::~Scene() = default;
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(std::move(name));
     GameObject& created = *object;
-    if (parent) parent->AttachChild(std::move(object));
-    else AttachRoot(std::move(object));
+    if (parent)
+        parent->AttachChild(std::move(object));
+    else
+        AttachRoot(std::move(object));
     created.RefreshActivation();
     return created;
 }
@@ -60,7 +62,8 @@ void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [&](const auto& r) { return r.get() == &object; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     roots_.erase(it);

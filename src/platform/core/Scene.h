@@ -20,8 +20,12 @@ public:
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isLoaded() const { return loaded_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& rootObjects() const { return roots_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& rootObjects() const {
+        return roots_;
+    }
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& templates() const {
+        return templates_;
+    }
 
     // A new object at the root, or under `parent`; it awakes at once when that makes it active.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);

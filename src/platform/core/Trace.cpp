@@ -20,12 +20,14 @@ nlohmann::ordered_json TraceEvent::ToJson() const {
 void Trace::Emit(std::string_view kind, nlohmann::json data) {
     if (sinks_.empty()) return;
     Context context = source_(owner_);
-    TraceEvent event{context.frame, context.t, context.rt, std::string(context.scene), std::string(kind),
-                     std::move(data)};
+    TraceEvent event{context.frame,     context.t,      context.rt, std::string(context.scene),
+                     std::string(kind), std::move(data)};
     for (TraceSink* sink : sinks_) sink->Record(event);
 }
 
-void Trace::Warning(std::string_view message) { Emit("warning", {{"message", message}}); }
+void Trace::Warning(std::string_view message) {
+    Emit("warning", {{"message", message}});
+}
 
 void Trace::RemoveSink(TraceSink& sink) {
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), &sink), sinks_.end());

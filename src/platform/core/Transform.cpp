@@ -11,7 +11,9 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     const auto& children = gameObject().children();
@@ -72,7 +74,8 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
-    localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+    localRotation_ =
+        localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
 }
 
 void Transform::LookAt(const Transform* target) {
@@ -85,6 +88,8 @@ void Transform::LookAt(const Vector3& worldPoint) {
     SetRotation(Quaternion::LookRotation(direction, Vector3::up));
 }
 
-HL_REFLECT(Transform, Component) { t.NotAddable(); }
+HL_REFLECT(Transform, Component) {
+    t.NotAddable();
+}
 
 }  // namespace hl

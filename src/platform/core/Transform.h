@@ -24,7 +24,9 @@ class Transform final : public Component {
     [[nodiscard]] Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) { localScale_ = s; }
     [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Quaternion::Euler(e.x, e.y, e.z);
+    }
 
     [[nodiscard]] Vector3 position() const;
     void SetPosition(const Vector3& p);
@@ -40,7 +42,9 @@ class Transform final : public Component {
 
     [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
     [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;
-    [[nodiscard]] Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    [[nodiscard]] Vector3 TransformDirection(const Vector3& local) const {
+        return rotation() * local;
+    }
     [[nodiscard]] Vector3 InverseTransformDirection(const Vector3& world) const;
 
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }

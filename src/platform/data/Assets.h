@@ -88,8 +88,10 @@ private:
     template <class T>
     static T& Put(Table<T>& table, const T& value) {
         auto& slot = table[value.name];
-        if (!slot) slot = std::make_unique<T>(value);
-        else *slot = value;
+        if (!slot)
+            slot = std::make_unique<T>(value);
+        else
+            *slot = value;
         return *slot;
     }
     template <class T>

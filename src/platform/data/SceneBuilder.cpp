@@ -53,23 +53,23 @@ void SceneBuilder::RegisterAssets() {
         animations.push_back(&db.AddAnimationClip(a));
 }
 
-void SceneBuilder::CreateObject(const SceneBlueprint::ObjectSpec& spec) {
+void SceneBuilder::CreateObject(const SceneBlueprint::ObjectSpec& plan) {
     GameObject* object = nullptr;
-    if (spec.parent != SceneBlueprint::kNone)
-        object = &scene_->CreateObject(spec.name, objects_[spec.parent]);
-    else if (spec.isTemplate)
-        object = &scene_->AddTemplate(std::make_unique<GameObject>(spec.name));
+    if (plan.parent != SceneBlueprint::kNone)
+        object = &scene_->CreateObject(plan.name, objects_[plan.parent]);
+    else if (plan.isTemplate)
+        object = &scene_->AddTemplate(std::make_unique<GameObject>(plan.name));
     else
-        object = &scene_->CreateObject(spec.name);
+        object = &scene_->CreateObject(plan.name);
     objects_.push_back(object);
-    if (spec.tag != object->tag()) object->SetTag(spec.tag);
-    if (!spec.active) object->SetActive(false);
+    if (plan.tag != object->tag()) object->SetTag(plan.tag);
+    if (!plan.active) object->SetActive(false);
     Transform& transform = object->transform();
-    transform.SetLocalPosition(spec.position);
-    transform.SetLocalRotation(spec.rotation);
-    transform.SetLocalScale(spec.scale);
-    for (std::uint32_t k = 0; k < spec.componentCount; ++k) {
-        const SceneBlueprint::ComponentSpec& c = blueprint_.components_[spec.firstComponent + k];
+    transform.SetLocalPosition(plan.position);
+    transform.SetLocalRotation(plan.rotation);
+    transform.SetLocalScale(plan.scale);
+    for (std::uint32_t k = 0; k < plan.componentCount; ++k) {
+        const SceneBlueprint::ComponentSpec& c = blueprint_.components_[plan.firstComponent + k];
         Component& component = object->AddComponent(*c.type);
         if (!c.enabled) component.SetEnabled(false);
         void* owner = &component;
@@ -141,15 +141,15 @@ void SceneBuilder::Write(void* address, const ValueSpec& v) {
             return;
         case ValueKind::Binding: {
             auto& binding = *static_cast<MethodBinding*>(address);
-            const SceneBlueprint::BindingSpec& spec =
+            const SceneBlueprint::BindingSpec& plan =
                 blueprint_.bindings_[static_cast<std::size_t>(v.integer)];
-            binding.method = spec.method;
-            binding.argument = spec.argument;
+            binding.method = plan.method;
+            binding.argument = plan.argument;
             pending_.push_back(
-                {&binding.target.mutableHandle(), spec.targetObject, spec.targetComponent});
-            if (spec.argumentObject != SceneBlueprint::kNone)
+                {&binding.target.mutableHandle(), plan.targetObject, plan.targetComponent});
+            if (plan.argumentObject != SceneBlueprint::kNone)
                 pending_.push_back({&std::get<Ref<GameObject>>(binding.argument).mutableHandle(),
-                                    spec.argumentObject, SceneBlueprint::kNone});
+                                    plan.argumentObject, SceneBlueprint::kNone});
             return;
         }
     }

@@ -41,7 +41,7 @@ private:
     };
 
     void RegisterAssets();
-    void CreateObject(const SceneBlueprint::ObjectSpec& spec);
+    void CreateObject(const SceneBlueprint::ObjectSpec& plan);
     void Write(void* address, const ValueSpec& value);
     void ResolveReferences();
 

@@ -113,26 +113,26 @@ void SceneValidator::CollectObject(const json& node, std::uint32_t parent, bool 
     const json* children = nullptr;
     bool named = false;
     {
-        ObjectSpec& spec = objects.back();
-        spec.parent = parent;
-        spec.isTemplate = isTemplate && parent == kNone;
+        ObjectSpec& plan = objects.back();
+        plan.parent = parent;
+        plan.isTemplate = isTemplate && parent == kNone;
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
             Scope s(check_, key);
             if (key == "name") {
                 named = true;
-                check_.ReadString(v, spec.name);
+                check_.ReadString(v, plan.name);
             } else if (key == "tag") {
-                check_.ReadString(v, spec.tag);
+                check_.ReadString(v, plan.tag);
             } else if (key == "active") {
-                check_.ReadBool(v, spec.active);
+                check_.ReadBool(v, plan.active);
             } else if (key == "position") {
-                check_.ReadVector3(v, spec.position);
+                check_.ReadVector3(v, plan.position);
             } else if (key == "rotation") {
-                check_.ReadEuler(v, spec.rotation);
+                check_.ReadEuler(v, plan.rotation);
             } else if (key == "scale") {
-                check_.ReadVector3(v, spec.scale);
+                check_.ReadVector3(v, plan.scale);
             } else if (key == "components") {
                 if (v.is_array())
                     components = &v;
@@ -171,7 +171,7 @@ void SceneValidator::CollectComponent(const json& node, std::uint32_t object,
         check_.Expected("a component {\"type\", \"enabled\", \"fields\"}", node);
         return;
     }
-    ComponentSpec spec;
+    ComponentSpec plan;
     ComponentInfo info{nullptr, indexInList};
     bool typed = false;
     for (auto it = node.begin(); it != node.end(); ++it) {
@@ -195,9 +195,9 @@ void SceneValidator::CollectComponent(const json& node, std::uint32_t object,
             else if (!type->create)
                 check_.Report(name + " cannot be added by a scene file");
             else
-                spec.type = type;
+                plan.type = type;
         } else if (key == "enabled") {
-            check_.ReadBool(v, spec.enabled);
+            check_.ReadBool(v, plan.enabled);
         } else if (key == "fields") {
             if (v.is_object())
                 info.fields = &v;
@@ -208,8 +208,8 @@ void SceneValidator::CollectComponent(const json& node, std::uint32_t object,
         }
     }
     if (!typed) check_.Missing("type");
-    if (!spec.type) objectInfo_[object].hasUnusableComponent = true;
-    blueprint_.components_.push_back(spec);
+    if (!plan.type) objectInfo_[object].hasUnusableComponent = true;
+    blueprint_.components_.push_back(plan);
     componentInfo_.push_back(info);
 }
 
@@ -244,9 +244,9 @@ void SceneValidator::EnterObject(std::uint32_t object) {
         chain_.push_back(o);
     check_.ClearPointer();
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
-        const ObjectSpec& spec = blueprint_.objects_[*it];
-        check_.PushKey(spec.parent != kNone ? "children"
-                       : spec.isTemplate    ? "templates"
+        const ObjectSpec& plan = blueprint_.objects_[*it];
+        check_.PushKey(plan.parent != kNone ? "children"
+                       : plan.isTemplate    ? "templates"
                                             : "objects");
         check_.PushIndex(objectInfo_[*it].indexInList);
     }
@@ -643,11 +643,11 @@ void SceneValidator::IndexNames() {
     const auto& objects = blueprint_.objects_;
     names_.reserve(objects.size());
     for (std::uint32_t o = 0; o < objects.size(); ++o) {
-        const ObjectSpec& spec = objects[o];
-        const std::uint32_t parent = spec.parent != kNone ? spec.parent
-                                     : spec.isTemplate    ? kTemplateParent
+        const ObjectSpec& plan = objects[o];
+        const std::uint32_t parent = plan.parent != kNone ? plan.parent
+                                     : plan.isTemplate    ? kTemplateParent
                                                           : kRootParent;
-        auto [it, fresh] = names_.emplace(NameKey{parent, spec.name}, o);
+        auto [it, fresh] = names_.emplace(NameKey{parent, plan.name}, o);
         if (!fresh) it->second = kAmbiguous;
     }
 }

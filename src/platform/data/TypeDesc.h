@@ -31,9 +31,21 @@ class TypeInfo;
 struct TypeDesc;
 
 enum class ValueKind {
-    Int, Float, Bool, String, Enum, List, Record,
-    ObjectRef, ComponentRef, Asset,
-    Vector2, Vector3, Quaternion, Color, Rect,
+    Int,
+    Float,
+    Bool,
+    String,
+    Enum,
+    List,
+    Record,
+    ObjectRef,
+    ComponentRef,
+    Asset,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Color,
+    Rect,
     Binding,
 };
 
@@ -57,7 +69,8 @@ struct RecordDesc {
 };
 
 // The argument a method called by name receives: nothing, a number, a flag, a text or an object.
-using MethodArg = std::variant<std::monostate, std::int64_t, double, bool, std::string, Ref<GameObject>>;
+using MethodArg =
+    std::variant<std::monostate, std::int64_t, double, bool, std::string, Ref<GameObject>>;
 
 // A call bound in scene data: a method of a component, by name, with an optional argument.
 struct MethodBinding {
@@ -129,18 +142,54 @@ TypeDesc PlainDesc(ValueKind kind, std::string name) {
 }
 }  // namespace detail
 
-template <> struct TypeDescOf<int> { static TypeDesc Make() { return detail::IntDesc<int>("int"); } };
-template <> struct TypeDescOf<std::int64_t> { static TypeDesc Make() { return detail::IntDesc<std::int64_t>("int"); } };
-template <> struct TypeDescOf<float> { static TypeDesc Make() { return detail::FloatDesc<float>("number"); } };
-template <> struct TypeDescOf<double> { static TypeDesc Make() { return detail::FloatDesc<double>("number"); } };
-template <> struct TypeDescOf<bool> { static TypeDesc Make() { return {ValueKind::Bool, "bool"}; } };
-template <> struct TypeDescOf<std::string> { static TypeDesc Make() { return {ValueKind::String, "string"}; } };
-template <> struct TypeDescOf<Vector2> { static TypeDesc Make() { return {ValueKind::Vector2, "vector2"}; } };
-template <> struct TypeDescOf<Vector3> { static TypeDesc Make() { return {ValueKind::Vector3, "vector3"}; } };
-template <> struct TypeDescOf<Quaternion> { static TypeDesc Make() { return {ValueKind::Quaternion, "rotation"}; } };
-template <> struct TypeDescOf<Color> { static TypeDesc Make() { return {ValueKind::Color, "colour"}; } };
-template <> struct TypeDescOf<Rect> { static TypeDesc Make() { return {ValueKind::Rect, "rect"}; } };
-template <> struct TypeDescOf<MethodBinding> { static TypeDesc Make() { return {ValueKind::Binding, "method binding"}; } };
+template <>
+struct TypeDescOf<int> {
+    static TypeDesc Make() { return detail::IntDesc<int>("int"); }
+};
+template <>
+struct TypeDescOf<std::int64_t> {
+    static TypeDesc Make() { return detail::IntDesc<std::int64_t>("int"); }
+};
+template <>
+struct TypeDescOf<float> {
+    static TypeDesc Make() { return detail::FloatDesc<float>("number"); }
+};
+template <>
+struct TypeDescOf<double> {
+    static TypeDesc Make() { return detail::FloatDesc<double>("number"); }
+};
+template <>
+struct TypeDescOf<bool> {
+    static TypeDesc Make() { return {ValueKind::Bool, "bool"}; }
+};
+template <>
+struct TypeDescOf<std::string> {
+    static TypeDesc Make() { return {ValueKind::String, "string"}; }
+};
+template <>
+struct TypeDescOf<Vector2> {
+    static TypeDesc Make() { return {ValueKind::Vector2, "vector2"}; }
+};
+template <>
+struct TypeDescOf<Vector3> {
+    static TypeDesc Make() { return {ValueKind::Vector3, "vector3"}; }
+};
+template <>
+struct TypeDescOf<Quaternion> {
+    static TypeDesc Make() { return {ValueKind::Quaternion, "rotation"}; }
+};
+template <>
+struct TypeDescOf<Color> {
+    static TypeDesc Make() { return {ValueKind::Color, "colour"}; }
+};
+template <>
+struct TypeDescOf<Rect> {
+    static TypeDesc Make() { return {ValueKind::Rect, "rect"}; }
+};
+template <>
+struct TypeDescOf<MethodBinding> {
+    static TypeDesc Make() { return {ValueKind::Binding, "method binding"}; }
+};
 
 template <class T>
 struct TypeDescOf<std::vector<T>> {
@@ -150,7 +199,9 @@ struct TypeDescOf<std::vector<T>> {
         d.element = &element;
         d.size = [](const void* p) { return static_cast<const std::vector<T>*>(p)->size(); };
         d.resize = [](void* p, std::size_t n) { static_cast<std::vector<T>*>(p)->resize(n); };
-        d.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<std::vector<T>*>(p))[i]; };
+        d.at = [](void* p, std::size_t i) -> void* {
+            return &(*static_cast<std::vector<T>*>(p))[i];
+        };
         return d;
     }
 };
@@ -196,7 +247,9 @@ struct TypeDescOf<T, std::enable_if_t<std::is_enum_v<T>>> {
         TypeDesc d{ValueKind::Enum, std::string(e.name)};
         d.enumeration = &e;
         d.setInt = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
-        d.getInt = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
+        d.getInt = [](const void* p) {
+            return static_cast<std::int64_t>(*static_cast<const T*>(p));
+        };
         return d;
     }
 };
@@ -235,40 +288,47 @@ template <class Fn>
 void ForEachReference(void* value, const TypeDesc& type, Fn&& fn) {
     switch (type.kind) {
         case ValueKind::ObjectRef:
-        case ValueKind::ComponentRef: fn(*type.handle(value)); break;
+        case ValueKind::ComponentRef:
+            fn(*type.handle(value));
+            break;
         case ValueKind::List:
             for (std::size_t i = 0, n = type.size(value); i < n; ++i)
                 ForEachReference(type.at(value, i), *type.element, fn);
             break;
         case ValueKind::Record:
-            for (const FieldDesc& f : type.record->fields) ForEachReference(f.access(value), *f.type, fn);
+            for (const FieldDesc& f : type.record->fields)
+                ForEachReference(f.access(value), *f.type, fn);
             break;
         case ValueKind::Binding: {
             auto* binding = static_cast<MethodBinding*>(value);
             fn(binding->target.mutableHandle());
-            if (auto* object = std::get_if<Ref<GameObject>>(&binding->argument)) fn(object->mutableHandle());
+            if (auto* object = std::get_if<Ref<GameObject>>(&binding->argument))
+                fn(object->mutableHandle());
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 }  // namespace hl
 
 #define HL_ENUM_VALUE_(value) {#value, static_cast<std::int64_t>(HlEnumType::value)},
-// Declares an enum's names for scene data, right after the enum: HL_ENUM(CurrentWeapon, primaryWeapon, ...).
-#define HL_ENUM(Enum, ...)                                                   \
-    inline const ::hl::EnumDesc& DescribeEnum(Enum*) {                       \
-        using HlEnumType = Enum;                                             \
+// Declares an enum's names for scene data, right after the enum: HL_ENUM(CurrentWeapon,
+// primaryWeapon, ...).
+#define HL_ENUM(Enum, ...)                                                                   \
+    inline const ::hl::EnumDesc& DescribeEnum(Enum*) {                                       \
+        using HlEnumType = Enum;                                                             \
         static const ::hl::EnumDesc desc{#Enum, {HL_FOR_EACH(HL_ENUM_VALUE_, __VA_ARGS__)}}; \
-        return desc;                                                         \
+        return desc;                                                                         \
     }
 
 #define HL_RECORD_FIELD_(field) ::hl::MakeField<&HlRecordType::field>(#field),
-// Declares a plain record's fields for scene data, after the struct: HL_RECORD(CheckPoint, a, b, ...).
-#define HL_RECORD(Record, ...)                                               \
-    inline const ::hl::RecordDesc& DescribeRecord(Record*) {                 \
-        using HlRecordType = Record;                                         \
+// Declares a plain record's fields for scene data, after the struct: HL_RECORD(CheckPoint, a, b,
+// ...).
+#define HL_RECORD(Record, ...)                                                                     \
+    inline const ::hl::RecordDesc& DescribeRecord(Record*) {                                       \
+        using HlRecordType = Record;                                                               \
         static const ::hl::RecordDesc desc{#Record, {HL_FOR_EACH(HL_RECORD_FIELD_, __VA_ARGS__)}}; \
-        return desc;                                                         \
+        return desc;                                                                               \
     }

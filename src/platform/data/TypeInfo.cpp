@@ -16,25 +16,36 @@ std::map<std::string_view, const TypeInfo*>& Registry() {
 
 std::string_view ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "number";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "number";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
     }
     return "argument";
 }
 
 bool ArgFits(ArgKind kind, const MethodArg& arg) {
     switch (kind) {
-        case ArgKind::None: return true;
-        case ArgKind::Int: return std::holds_alternative<std::int64_t>(arg);
+        case ArgKind::None:
+            return true;
+        case ArgKind::Int:
+            return std::holds_alternative<std::int64_t>(arg);
         case ArgKind::Float:
             return std::holds_alternative<double>(arg) || std::holds_alternative<std::int64_t>(arg);
-        case ArgKind::Bool: return std::holds_alternative<bool>(arg);
-        case ArgKind::String: return std::holds_alternative<std::string>(arg);
-        case ArgKind::Object: return std::holds_alternative<Ref<GameObject>>(arg);
+        case ArgKind::Bool:
+            return std::holds_alternative<bool>(arg);
+        case ArgKind::String:
+            return std::holds_alternative<std::string>(arg);
+        case ArgKind::Object:
+            return std::holds_alternative<Ref<GameObject>>(arg);
     }
     return false;
 }
@@ -79,7 +90,9 @@ std::vector<const TypeInfo*> TypeInfo::All() {
     return out;
 }
 
-void TypeInfo::Register(const TypeInfo& type) { Registry()[type.name] = &type; }
+void TypeInfo::Register(const TypeInfo& type) {
+    Registry()[type.name] = &type;
+}
 
 const std::int64_t* EnumDesc::Find(std::string_view value) const {
     for (const auto& [n, v] : values)

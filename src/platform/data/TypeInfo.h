@@ -57,14 +57,38 @@ public:
 // Argument conversion for methods called by name.
 template <class A>
 struct ArgTraits;
-template <> struct ArgTraits<void> { static constexpr ArgKind kKind = ArgKind::None; };
-template <> struct ArgTraits<int> { static constexpr ArgKind kKind = ArgKind::Int; };
-template <> struct ArgTraits<float> { static constexpr ArgKind kKind = ArgKind::Float; };
-template <> struct ArgTraits<double> { static constexpr ArgKind kKind = ArgKind::Float; };
-template <> struct ArgTraits<bool> { static constexpr ArgKind kKind = ArgKind::Bool; };
-template <> struct ArgTraits<std::string> { static constexpr ArgKind kKind = ArgKind::String; };
-template <> struct ArgTraits<GameObject*> { static constexpr ArgKind kKind = ArgKind::Object; };
-template <> struct ArgTraits<Ref<GameObject>> { static constexpr ArgKind kKind = ArgKind::Object; };
+template <>
+struct ArgTraits<void> {
+    static constexpr ArgKind kKind = ArgKind::None;
+};
+template <>
+struct ArgTraits<int> {
+    static constexpr ArgKind kKind = ArgKind::Int;
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ArgKind kKind = ArgKind::Float;
+};
+template <>
+struct ArgTraits<double> {
+    static constexpr ArgKind kKind = ArgKind::Float;
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kKind = ArgKind::Bool;
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ArgKind kKind = ArgKind::String;
+};
+template <>
+struct ArgTraits<GameObject*> {
+    static constexpr ArgKind kKind = ArgKind::Object;
+};
+template <>
+struct ArgTraits<Ref<GameObject>> {
+    static constexpr ArgKind kKind = ArgKind::Object;
+};
 
 [[nodiscard]] bool ArgFits(ArgKind kind, const MethodArg& arg);
 
@@ -139,9 +163,12 @@ private:
 template <class T, class Base>
 [[nodiscard]] std::uint32_t CallbackMask() {
     std::uint32_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kCallbackUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kCallbackLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kCallbackFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        mask |= kCallbackUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        mask |= kCallbackLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        mask |= kCallbackFixedUpdate;
     return mask;
 }
 
@@ -171,10 +198,12 @@ struct TypeRegistration {
 }  // namespace hl
 
 // Inside a component class, first thing: HL_COMPONENT(GameManager). What follows it is public.
-#define HL_COMPONENT(Class)                                                         \
-public:                                                                             \
-    [[nodiscard]] static const ::hl::TypeInfo& StaticType();                        \
-    [[nodiscard]] const ::hl::TypeInfo& type() const override { return StaticType(); } \
+#define HL_COMPONENT(Class)                                     \
+public:                                                         \
+    [[nodiscard]] static const ::hl::TypeInfo& StaticType();    \
+    [[nodiscard]] const ::hl::TypeInfo& type() const override { \
+        return StaticType();                                    \
+    }                                                           \
     static void HlDescribe(::hl::TypeBuilder<Class>& t);
 
 // At the bottom of the component's source: HL_REFLECT(GameManager, Component) { HL_FIELDS(...); }
@@ -188,7 +217,9 @@ public:                                                                         
     static const ::hl::TypeRegistration hlRegistration##Class{Class::StaticType()}; \
     void Class::HlDescribe([[maybe_unused]] ::hl::TypeBuilder<Class>& t)
 
-#define HL_FIELD_(field) t.template Field<&std::remove_reference_t<decltype(t)>::Class::field>(#field);
-#define HL_METHOD_(method) t.template Method<&std::remove_reference_t<decltype(t)>::Class::method>(#method);
+#define HL_FIELD_(field) \
+    t.template Field<&std::remove_reference_t<decltype(t)>::Class::field>(#field);
+#define HL_METHOD_(method) \
+    t.template Method<&std::remove_reference_t<decltype(t)>::Class::method>(#method);
 #define HL_FIELDS(...) HL_FOR_EACH(HL_FIELD_, __VA_ARGS__)
 #define HL_METHODS(...) HL_FOR_EACH(HL_METHOD_, __VA_ARGS__)

@@ -10,13 +10,17 @@ void InputState::SetAxis(std::string_view axis, double value) {
 }
 
 void InputState::SetButton(std::string_view button, bool down) {
-    if (down) buttons_.emplace(button);
-    else buttons_.erase(std::string(button));
+    if (down)
+        buttons_.emplace(button);
+    else
+        buttons_.erase(std::string(button));
 }
 
 void InputState::SetKey(std::string_view key, bool down) {
-    if (down) keys_.emplace(key);
-    else keys_.erase(std::string(key));
+    if (down)
+        keys_.emplace(key);
+    else
+        keys_.erase(std::string(key));
 }
 
 void InputState::BeginFrame() {
@@ -42,12 +46,26 @@ double InputState::Axis(std::string_view axis) const {
     return it == axes_.end() ? 0.0 : it->second;
 }
 
-double Input::GetAxis(std::string_view axis) { return Engine::current().input().Axis(axis); }
-bool Input::GetButton(std::string_view b) { return Engine::current().input().Button(b); }
-bool Input::GetButtonDown(std::string_view b) { return Engine::current().input().ButtonDown(b); }
-bool Input::GetButtonUp(std::string_view b) { return Engine::current().input().ButtonUp(b); }
-bool Input::GetKey(std::string_view k) { return Engine::current().input().Key(k); }
-bool Input::GetKeyDown(std::string_view k) { return Engine::current().input().KeyDown(k); }
-bool Input::GetKeyUp(std::string_view k) { return Engine::current().input().KeyUp(k); }
+double Input::GetAxis(std::string_view axis) {
+    return Engine::current().input().Axis(axis);
+}
+bool Input::GetButton(std::string_view b) {
+    return Engine::current().input().Button(b);
+}
+bool Input::GetButtonDown(std::string_view b) {
+    return Engine::current().input().ButtonDown(b);
+}
+bool Input::GetButtonUp(std::string_view b) {
+    return Engine::current().input().ButtonUp(b);
+}
+bool Input::GetKey(std::string_view k) {
+    return Engine::current().input().Key(k);
+}
+bool Input::GetKeyDown(std::string_view k) {
+    return Engine::current().input().KeyDown(k);
+}
+bool Input::GetKeyUp(std::string_view k) {
+    return Engine::current().input().KeyUp(k);
+}
 
 }  // namespace hl

@@ -19,12 +19,24 @@ public:
     void BeginFrame();
 
     [[nodiscard]] double Axis(std::string_view axis) const;
-    [[nodiscard]] bool Button(std::string_view button) const { return buttons_.count(std::string(button)) != 0; }
-    [[nodiscard]] bool ButtonDown(std::string_view button) const { return pressed_.count("b:" + std::string(button)) != 0; }
-    [[nodiscard]] bool ButtonUp(std::string_view button) const { return released_.count("b:" + std::string(button)) != 0; }
-    [[nodiscard]] bool Key(std::string_view key) const { return keys_.count(std::string(key)) != 0; }
-    [[nodiscard]] bool KeyDown(std::string_view key) const { return pressed_.count("k:" + std::string(key)) != 0; }
-    [[nodiscard]] bool KeyUp(std::string_view key) const { return released_.count("k:" + std::string(key)) != 0; }
+    [[nodiscard]] bool Button(std::string_view button) const {
+        return buttons_.count(std::string(button)) != 0;
+    }
+    [[nodiscard]] bool ButtonDown(std::string_view button) const {
+        return pressed_.count("b:" + std::string(button)) != 0;
+    }
+    [[nodiscard]] bool ButtonUp(std::string_view button) const {
+        return released_.count("b:" + std::string(button)) != 0;
+    }
+    [[nodiscard]] bool Key(std::string_view key) const {
+        return keys_.count(std::string(key)) != 0;
+    }
+    [[nodiscard]] bool KeyDown(std::string_view key) const {
+        return pressed_.count("k:" + std::string(key)) != 0;
+    }
+    [[nodiscard]] bool KeyUp(std::string_view key) const {
+        return released_.count("k:" + std::string(key)) != 0;
+    }
 
 private:
     std::map<std::string, double, std::less<>> axes_;

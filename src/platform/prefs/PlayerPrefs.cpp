@@ -24,21 +24,33 @@ void Write(std::string_view key, T value) {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Read<std::int32_t>(key, defaultValue); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Read<std::int32_t>(key, defaultValue);
+}
 
-double PlayerPrefs::GetFloat(std::string_view key, double defaultValue) { return Read<double>(key, defaultValue); }
+double PlayerPrefs::GetFloat(std::string_view key, double defaultValue) {
+    return Read<double>(key, defaultValue);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Read<std::string>(key, std::string(defaultValue));
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) { return Engine::current().prefs().HasKey(key); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Engine::current().prefs().HasKey(key);
+}
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Write<std::int32_t>(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Write<std::int32_t>(key, value);
+}
 
-void PlayerPrefs::SetFloat(std::string_view key, double value) { Write<double>(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, double value) {
+    Write<double>(key, value);
+}
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Write<std::string>(key, std::string(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Write<std::string>(key, std::string(value));
+}
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     Engine& engine = Engine::current();

@@ -11,7 +11,8 @@ namespace hl {
 struct PlayerPrefs {
     [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
     [[nodiscard]] static double GetFloat(std::string_view key, double defaultValue = 0);
-    [[nodiscard]] static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    [[nodiscard]] static std::string GetString(std::string_view key,
+                                               std::string_view defaultValue = {});
     [[nodiscard]] static bool HasKey(std::string_view key);
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, double value);

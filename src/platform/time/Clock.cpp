@@ -13,8 +13,9 @@ void Clock::BeginFrame(double realSeconds) {
     unscaledTime_ += realSeconds;
     deltaTime_ = std::min(realSeconds, kMaximumDeltaTime) * timeScale_;
     time_ += deltaTime_;
-    smoothDeltaTime_ = frameCount_ == 1 ? deltaTime_
-                                        : smoothDeltaTime_ + kSmoothing * (deltaTime_ - smoothDeltaTime_);
+    smoothDeltaTime_ = frameCount_ == 1
+                           ? deltaTime_
+                           : smoothDeltaTime_ + kSmoothing * (deltaTime_ - smoothDeltaTime_);
     accumulator_ += deltaTime_;
 }
 

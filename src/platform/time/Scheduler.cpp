@@ -53,8 +53,10 @@ bool Scheduler::IsRunning(Coroutine routine) const {
 void Scheduler::Stop(Coroutine routine) {
     if (!IsRunning(routine)) return;
     Slot& slot = slots_[routine.slot];
-    if (slot.running) slot.stopped = true;  // ended once control comes back to us
-    else Finish(routine.slot);
+    if (slot.running)
+        slot.stopped = true;  // ended once control comes back to us
+    else
+        Finish(routine.slot);
 }
 
 void Scheduler::StopAll(Component& owner) {
@@ -126,14 +128,16 @@ void Scheduler::ResumeDue(std::vector<Wake>& heap, double now) {
 }
 
 void Scheduler::ResumeRoutines() {
-    for (std::size_t i = 0; i < nextFrame_.size(); ++i) Resume(nextFrame_[i].slot, nextFrame_[i].generation);
+    for (std::size_t i = 0; i < nextFrame_.size(); ++i)
+        Resume(nextFrame_[i].slot, nextFrame_[i].generation);
     nextFrame_.clear();
     ResumeDue(gameWaits_, clock_.frameStartTime());
     ResumeDue(realWaits_, clock_.unscaledTime());
 }
 
 void Scheduler::Invoke(Component& target, const MethodDesc& method, double delay) {
-    const Call call{clock_.frameStartTime() + std::max(0.0, delay), ++sequence_, target.handle(), &method};
+    const Call call{clock_.frameStartTime() + std::max(0.0, delay), ++sequence_, target.handle(),
+                    &method};
     target.pendingCalls_.push_back({call.sequence, &method});
     incomingCalls_.push_back(call);
     ++pendingCalls_;
@@ -141,9 +145,10 @@ void Scheduler::Invoke(Component& target, const MethodDesc& method, double delay
 
 void Scheduler::CancelInvoke(Component& target, std::string_view method) {
     auto& pending = target.pendingCalls_;
-    const auto kept = std::remove_if(pending.begin(), pending.end(), [&](const Component::PendingCall& p) {
-        return method.empty() || p.method->name == method;
-    });
+    const auto kept =
+        std::remove_if(pending.begin(), pending.end(), [&](const Component::PendingCall& p) {
+            return method.empty() || p.method->name == method;
+        });
     pendingCalls_ -= static_cast<std::size_t>(pending.end() - kept);
     pending.erase(kept, pending.end());
 }
@@ -162,8 +167,9 @@ void Scheduler::RunDelayedCalls() {
         auto* target = static_cast<Component*>(Object::Resolve(call.target));
         if (!target) continue;
         auto& pending = target->pendingCalls_;
-        auto it = std::find_if(pending.begin(), pending.end(),
-                               [&](const Component::PendingCall& p) { return p.sequence == call.sequence; });
+        auto it = std::find_if(
+            pending.begin(), pending.end(),
+            [&](const Component::PendingCall& p) { return p.sequence == call.sequence; });
         if (it == pending.end()) continue;  // cancelled
         pending.erase(it);
         --pendingCalls_;
@@ -198,6 +204,8 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->Wait(h.promise().slot, WaitClock::Real, seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitFrame(h.promise().slot); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitFrame(h.promise().slot);
+}
 
 }  // namespace hl

@@ -89,8 +89,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::size_t pendingCalls_ = 0;  // scheduled and neither run nor cancelled
 
-    std::vector<Wake> gameWaits_, realWaits_;          // heaps
-    std::vector<Wake> incomingGame_, incomingReal_;    // scheduled this frame
+    std::vector<Wake> gameWaits_, realWaits_;        // heaps
+    std::vector<Wake> incomingGame_, incomingReal_;  // scheduled this frame
     std::vector<Wake> nextFrame_, incomingNextFrame_;
     std::vector<Call> calls_, incomingCalls_;
 };

@@ -7,19 +7,41 @@
 
 namespace hl {
 namespace {
-const Clock& C() { return Engine::current().clock(); }
+const Clock& C() {
+    return Engine::current().clock();
+}
 }  // namespace
 
-double Time::time() { return C().time(); }
-double Time::deltaTime() { return C().deltaTime(); }
-double Time::unscaledTime() { return C().unscaledTime(); }
-double Time::unscaledDeltaTime() { return C().unscaledDeltaTime(); }
-double Time::smoothDeltaTime() { return C().smoothDeltaTime(); }
-double Time::fixedDeltaTime() { return Clock::kFixedDeltaTime; }
-double Time::fixedTime() { return C().fixedTime(); }
-double Time::timeSinceLevelLoad() { return C().timeSinceLevelLoad(); }
-double Time::timeScale() { return C().timeScale(); }
-std::int64_t Time::frameCount() { return C().frameCount(); }
+double Time::time() {
+    return C().time();
+}
+double Time::deltaTime() {
+    return C().deltaTime();
+}
+double Time::unscaledTime() {
+    return C().unscaledTime();
+}
+double Time::unscaledDeltaTime() {
+    return C().unscaledDeltaTime();
+}
+double Time::smoothDeltaTime() {
+    return C().smoothDeltaTime();
+}
+double Time::fixedDeltaTime() {
+    return Clock::kFixedDeltaTime;
+}
+double Time::fixedTime() {
+    return C().fixedTime();
+}
+double Time::timeSinceLevelLoad() {
+    return C().timeSinceLevelLoad();
+}
+double Time::timeScale() {
+    return C().timeScale();
+}
+std::int64_t Time::frameCount() {
+    return C().frameCount();
+}
 
 void Time::SetTimeScale(double scale) {
     Engine& engine = Engine::current();

@@ -7,7 +7,9 @@
 
 namespace hl {
 
-bool Button::IsClickable() const { return interactable && isActiveAndEnabled(); }
+bool Button::IsClickable() const {
+    return interactable && isActiveAndEnabled();
+}
 
 bool Button::Click() {
     if (!IsClickable()) return false;
@@ -19,6 +21,8 @@ bool Button::Click() {
     return true;
 }
 
-HL_REFLECT(Button, Component) { HL_FIELDS(interactable, onClick); }
+HL_REFLECT(Button, Component) {
+    HL_FIELDS(interactable, onClick);
+}
 
 }  // namespace hl

@@ -24,7 +24,8 @@ TEST_F(DestroyTest, DestroyDuringAFrameTakesEffectAfterTheFramesUpdates) {
     Probed("Killer").On("Update", [&](LifecycleProbe&) {
         if (!object) return;
         Destroy(object.get());
-        stillThere = object != nullptr && probe != nullptr && object->GetComponent<LifecycleProbe>() == probe.get();
+        stillThere = object != nullptr && probe != nullptr &&
+                     object->GetComponent<LifecycleProbe>() == probe.get();
     });
     Frames(1);
     EXPECT_TRUE(stillThere) << "a destroyed object is usable until the end of the frame";
@@ -42,7 +43,9 @@ struct DelayCase {
     int framesAlive;  // whole frames of 0.25 s it survives; -1: survives all 20
 };
 
-void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelayedDestroy : public EngineTest, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -60,9 +63,11 @@ TEST_P(DelayedDestroy, TakesEffectAtTheEndOfTheFrameTheDelayRunsOutInGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayedDestroy,
-                         ::testing::Values(DelayCase{"NoDelay", 1, 0, 0}, DelayCase{"OneSecond", 1, 1, 3},
+                         ::testing::Values(DelayCase{"NoDelay", 1, 0, 0},
+                                           DelayCase{"OneSecond", 1, 1, 3},
                                            DelayCase{"JustOverOneSecond", 1, 1.1, 4},
-                                           DelayCase{"HalfSpeed", 0.5, 1, 7}, DelayCase{"Paused", 0, 1, -1}),
+                                           DelayCase{"HalfSpeed", 0.5, 1, 7},
+                                           DelayCase{"Paused", 0, 1, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DestroyTest, DestroyingAParentDestroysItsWholeSubtreeChildrenIncluded) {
@@ -73,8 +78,8 @@ TEST_F(DestroyTest, DestroyingAParentDestroysItsWholeSubtreeChildrenIncluded) {
     inactiveChild.SetActive(false);
     inactiveChild.AddComponent<LifecycleProbe>();
     GameObject& sibling = Create("Sibling");
-    const std::vector<Ref<GameObject>> subtree = {&root.gameObject(), &child.gameObject(), &grandchild.gameObject(),
-                                                  &inactiveChild};
+    const std::vector<Ref<GameObject>> subtree = {&root.gameObject(), &child.gameObject(),
+                                                  &grandchild.gameObject(), &inactiveChild};
     const Ref<LifecycleProbe> grandchildProbe(&grandchild);
     Frames(1);
     log.Clear();
@@ -102,7 +107,8 @@ TEST_F(DestroyTest, DestroyingAComponentLeavesItsObjectAndNullsOnlyItsReferences
     log.Clear();
 
     Destroy(&probe);
-    EXPECT_EQ(object.GetComponent<LifecycleProbe>(), &probe) << "still there until the end of the frame";
+    EXPECT_EQ(object.GetComponent<LifecycleProbe>(), &probe)
+        << "still there until the end of the frame";
     Frames(1);
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(asComponent, nullptr);
@@ -162,8 +168,10 @@ TEST_F(DestroyTest, ReusedSlotNeverRevivesAStaleReference) {
     GameObject* reuser = nullptr;
     for (int i = 0; i < 100 && !reuser; ++i) {
         GameObject& o = Create("New" + std::to_string(i));
-        if (o.handle().index == old.index) reuser = &o;
-        else if (o.transform().handle().index == old.index) reuser = &o;
+        if (o.handle().index == old.index)
+            reuser = &o;
+        else if (o.transform().handle().index == old.index)
+            reuser = &o;
     }
     ASSERT_NE(reuser, nullptr) << "the freed slot was never reused, so this checks nothing";
     EXPECT_EQ(stale, nullptr);

@@ -50,7 +50,8 @@ TEST_F(InstantiateTest, TemplateIsNeverActiveAndNeverCalled) {
     EXPECT_EQ(log.Of("Crate"), Log{});
     EXPECT_EQ(log.Of("Lid"), Log{});
     EXPECT_EQ(engine.activeScene().FindTemplate("Crate"), &crate);
-    EXPECT_EQ(engine.activeScene().Find("Crate"), nullptr) << "a template is not part of the hierarchy";
+    EXPECT_EQ(engine.activeScene().Find("Crate"), nullptr)
+        << "a template is not part of the hierarchy";
 }
 
 TEST_F(InstantiateTest, CopyAwakesInsideTheCallAndStartsBeforeItsFirstUpdateNextFrame) {
@@ -60,20 +61,23 @@ TEST_F(InstantiateTest, CopyAwakesInsideTheCallAndStartsBeforeItsFirstUpdateNext
         if (copy) return;
         const std::size_t before = log.entries().size();
         copy = &Instantiate(crate);
-        duringCall.assign(log.entries().begin() + static_cast<std::ptrdiff_t>(before), log.entries().end());
+        duringCall.assign(log.entries().begin() + static_cast<std::ptrdiff_t>(before),
+                          log.entries().end());
     });
     Frames(1);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(duringCall, (Log{"Crate(Clone).Awake", "Crate(Clone).OnEnable", "Lid.Awake", "Lid.OnEnable"}));
+    EXPECT_EQ(duringCall,
+              (Log{"Crate(Clone).Awake", "Crate(Clone).OnEnable", "Lid.Awake", "Lid.OnEnable"}));
     EXPECT_EQ(log.Only({"Start", "Update", "LateUpdate"}),
-              (Log{"Outside.Start", "Spawner.Start", "Outside.Update", "Spawner.Update", "Outside.LateUpdate",
-                   "Spawner.LateUpdate"}))
+              (Log{"Outside.Start", "Spawner.Start", "Outside.Update", "Spawner.Update",
+                   "Outside.LateUpdate", "Spawner.LateUpdate"}))
         << "the copy neither starts nor updates in the frame it was made";
 
     log.Clear();
     Frames(1);
-    EXPECT_EQ(log.Only({"Start", "Update"}), (Log{"Crate(Clone).Start", "Lid.Start", "Outside.Update",
-                                                  "Spawner.Update", "Crate(Clone).Update", "Lid.Update"}));
+    EXPECT_EQ(log.Only({"Start", "Update"}),
+              (Log{"Crate(Clone).Start", "Lid.Start", "Outside.Update", "Spawner.Update",
+                   "Crate(Clone).Update", "Lid.Update"}));
     EXPECT_EQ(crateProbe->isActiveAndEnabled(), false) << "the template is untouched";
 }
 

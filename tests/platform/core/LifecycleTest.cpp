@@ -15,10 +15,13 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string_view CallbackOf(std::string_view entry) { return entry.substr(entry.rfind('.') + 1); }
+std::string_view CallbackOf(std::string_view entry) {
+    return entry.substr(entry.rfind('.') + 1);
+}
 
 // Every `earlier` callback in the log comes before the first `later` one, and both occur.
-::testing::AssertionResult AllBefore(const ProbeLog& log, std::string_view earlier, std::string_view later) {
+::testing::AssertionResult AllBefore(const ProbeLog& log, std::string_view earlier,
+                                     std::string_view later) {
     const Log& e = log.entries();
     std::size_t lastEarlier = ProbeLog::npos, firstLater = ProbeLog::npos;
     for (std::size_t i = 0; i < e.size(); ++i) {
@@ -28,14 +31,16 @@ std::string_view CallbackOf(std::string_view entry) { return entry.substr(entry.
     if (lastEarlier == ProbeLog::npos || firstLater == ProbeLog::npos)
         return ::testing::AssertionFailure() << earlier << " or " << later << " missing";
     if (lastEarlier > firstLater)
-        return ::testing::AssertionFailure() << e[lastEarlier] << " at " << lastEarlier << " comes after "
-                                             << e[firstLater] << " at " << firstLater;
+        return ::testing::AssertionFailure()
+               << e[lastEarlier] << " at " << lastEarlier << " comes after " << e[firstLater]
+               << " at " << firstLater;
     return ::testing::AssertionSuccess();
 }
 
 using LifecycleTest = EngineTest;
 
-TEST_F(LifecycleTest, ObjectsActivatedTogetherAllAwakeAndEnableBeforeAnyStartAndStartBeforeAnyUpdate) {
+TEST_F(LifecycleTest,
+       ObjectsActivatedTogetherAllAwakeAndEnableBeforeAnyStartAndStartBeforeAnyUpdate) {
     GameObject& level = Create("Level");
     level.SetActive(false);
     for (const char* name : {"A", "B"}) Probed(name, &level);
@@ -66,8 +71,9 @@ TEST_F(LifecycleTest, FixedUpdatesThenAllUpdatesThenAllLateUpdates) {
     Frames(1, 0.02);
     log.Clear();
     Frames(1, 0.04);
-    EXPECT_EQ(log.entries(), (Log{"A.FixedUpdate", "B.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate", "A.Update",
-                                  "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(log.entries(),
+              (Log{"A.FixedUpdate", "B.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate", "A.Update",
+                   "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenActivatedAndStartsBeforeItsFirstUpdate) {
@@ -104,7 +110,8 @@ TEST_F(LifecycleTest, ObjectDeactivatedBeforeItsFirstFrameStartsOnlyOnceActiveAg
     log.Clear();
     probe.gameObject().SetActive(true);
     Frames(1);
-    EXPECT_EQ(log.Only({"Awake", "OnEnable", "Start", "Update"}), (Log{"Blink.OnEnable", "Blink.Start", "Blink.Update"}));
+    EXPECT_EQ(log.Only({"Awake", "OnEnable", "Start", "Update"}),
+              (Log{"Blink.OnEnable", "Blink.Start", "Blink.Update"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotStartedOrUpdatedUntilEnabled) {
@@ -121,7 +128,8 @@ TEST_F(LifecycleTest, DisabledComponentAwakesButIsNotStartedOrUpdatedUntilEnable
     EXPECT_EQ(log.entries(), (Log{"Idle.Awake", "Idle.OnEnable"}));
     log.Clear();
     Frames(1, 0.02);
-    EXPECT_EQ(log.entries(), (Log{"Idle.Start", "Idle.FixedUpdate", "Idle.Update", "Idle.LateUpdate"}));
+    EXPECT_EQ(log.entries(),
+              (Log{"Idle.Start", "Idle.FixedUpdate", "Idle.Update", "Idle.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateAwakesAtOnceAndStartsNextFrameBeforeItsUpdate) {
@@ -138,7 +146,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateAwakesAtOnceAndStartsNextFrameBe
 
     log.Clear();
     Frames(1, 0.02);
-    EXPECT_EQ(log.Of("Host"), (Log{"Host.Start", "Host.FixedUpdate", "Host.Update", "Host.LateUpdate"}));
+    EXPECT_EQ(log.Of("Host"),
+              (Log{"Host.Start", "Host.FixedUpdate", "Host.Update", "Host.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectDeactivatedDuringAnotherUpdateIsSkippedForTheRestOfTheFrame) {
@@ -169,7 +178,8 @@ TEST_F(LifecycleTest, DeactivationDisablesWithoutSecondAwakeOrStartOnReactivatio
 
     probe.gameObject().SetActive(true);
     Frames(1);
-    EXPECT_EQ(log.Only({"Awake", "OnEnable", "Start", "Update"}), (Log{"Lamp.OnEnable", "Lamp.Update"}));
+    EXPECT_EQ(log.Only({"Awake", "OnEnable", "Start", "Update"}),
+              (Log{"Lamp.OnEnable", "Lamp.Update"}));
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesItsSubtreeButKeepsTheChildrensOwnFlags) {
@@ -199,13 +209,15 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesItsSubtreeButKeepsTheChildrensO
 
 struct DestroyCase {
     const char* name;
-    bool everActive;      // the object was active at some point (so its components awoke)
-    bool activeAtEnd;     // active when destroyed
+    bool everActive;   // the object was active at some point (so its components awoke)
+    bool activeAtEnd;  // active when destroyed
     bool componentEnabled;
     Log expected;
 };
 
-void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DestroyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DestroyCallbacks : public EngineTest, public ::testing::WithParamInterface<DestroyCase> {};
 
@@ -224,18 +236,20 @@ TEST_P(DestroyCallbacks, OnDisableOnlyWhenLiveAndOnDestroyOnlyWhenAwoken) {
     Frames(1);
     EXPECT_EQ(log.Only({"Awake", "OnEnable", "Start", "OnDisable", "OnDestroy"}), c.expected);
     if (c.activeAtEnd && c.componentEnabled) {
-        EXPECT_LT(log.IndexOf("X.LateUpdate"), log.IndexOf("X.OnDisable")) << "the frame's updates come first";
+        EXPECT_LT(log.IndexOf("X.LateUpdate"), log.IndexOf("X.OnDisable"))
+            << "the frame's updates come first";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DestroyCallbacks,
-    ::testing::Values(DestroyCase{"LiveComponent", true, true, true, {"X.OnDisable", "X.OnDestroy"}},
-                      DestroyCase{"DisabledComponent", true, true, false, {"X.OnDestroy"}},
-                      DestroyCase{"DeactivatedObject", true, false, true, {"X.OnDestroy"}},
-                      DestroyCase{"NeverActiveObject", false, false, true, {}},
-                      DestroyCase{"NeverActiveDisabled", false, false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyCallbacks,
+                         ::testing::Values(
+                             DestroyCase{
+                                 "LiveComponent", true, true, true, {"X.OnDisable", "X.OnDestroy"}},
+                             DestroyCase{"DisabledComponent", true, true, false, {"X.OnDestroy"}},
+                             DestroyCase{"DeactivatedObject", true, false, true, {"X.OnDestroy"}},
+                             DestroyCase{"NeverActiveObject", false, false, true, {}},
+                             DestroyCase{"NeverActiveDisabled", false, false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Types that override only some callbacks, to check which per-callback lists a type joins.
 class NoUpdates : public Component {
@@ -260,7 +274,9 @@ struct MaskCase {
     std::uint32_t expected;
 };
 
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CallbackMask : public ::testing::TestWithParam<MaskCase> {};
 
@@ -270,19 +286,20 @@ TEST_P(CallbackMask, ListsOnlyTheCallbacksTheTypeOverrides) {
 
 constexpr std::uint32_t kAllUpdates = kCallbackUpdate | kCallbackLateUpdate | kCallbackFixedUpdate;
 
-INSTANTIATE_TEST_SUITE_P(Types, CallbackMask,
-                         ::testing::Values(MaskCase{"Transform", &Transform::StaticType, 0},
-                                           MaskCase{"NoUpdates", &NoUpdates::StaticType, 0},
-                                           MaskCase{"OnlyLate", &OnlyLate::StaticType, kCallbackLateUpdate},
-                                           MaskCase{"Probe", &LifecycleProbe::StaticType, kAllUpdates},
-                                           MaskCase{"Inherited", &InheritsProbe::StaticType, kAllUpdates}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, CallbackMask,
+    ::testing::Values(MaskCase{"Transform", &Transform::StaticType, 0},
+                      MaskCase{"NoUpdates", &NoUpdates::StaticType, 0},
+                      MaskCase{"OnlyLate", &OnlyLate::StaticType, kCallbackLateUpdate},
+                      MaskCase{"Probe", &LifecycleProbe::StaticType, kAllUpdates},
+                      MaskCase{"Inherited", &InheritsProbe::StaticType, kAllUpdates}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, InheritedOverridesAreCalled) {
     Create("Heir").AddComponent<InheritsProbe>();
     Frames(1, 0.02);
-    EXPECT_EQ(log.entries(), (Log{"Heir.Awake", "Heir.OnEnable", "Heir.Start", "Heir.FixedUpdate", "Heir.Update",
-                                  "Heir.LateUpdate"}));
+    EXPECT_EQ(log.entries(), (Log{"Heir.Awake", "Heir.OnEnable", "Heir.Start", "Heir.FixedUpdate",
+                                  "Heir.Update", "Heir.LateUpdate"}));
 }
 
 }  // namespace

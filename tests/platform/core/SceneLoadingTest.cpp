@@ -23,7 +23,8 @@ protected:
         engine.SetSceneSource([this](std::string_view name) -> std::unique_ptr<SceneLoadJob> {
             auto it = scenes.find(std::string(name));
             if (it == scenes.end()) return nullptr;
-            return std::make_unique<ScriptedSceneJob>(it->first, it->second.steps, it->second.build);
+            return std::make_unique<ScriptedSceneJob>(it->first, it->second.steps,
+                                                      it->second.build);
         });
         engine.ResetScene("Old");
     }
@@ -39,17 +40,20 @@ protected:
         ScriptedSceneJob::Build build;
     };
     std::map<std::string, Recipe> scenes = {
-        {"Level", {3, [](Scene& s) {
-             s.CreateObject("Hero").AddComponent<LifecycleProbe>();
-             GameObject& hidden = s.CreateObject("Hidden");
-             hidden.SetActive(false);
-             hidden.AddComponent<LifecycleProbe>();
-         }}},
+        {"Level",
+         {3,
+          [](Scene& s) {
+              s.CreateObject("Hero").AddComponent<LifecycleProbe>();
+              GameObject& hidden = s.CreateObject("Hidden");
+              hidden.SetActive(false);
+              hidden.AddComponent<LifecycleProbe>();
+          }}},
         {"Empty", {1, nullptr}},
     };
 };
 
-TEST_F(SceneLoadingTest, ProgressStopsAtNineTenthsWhileActivationIsHeldAndIsDoneOnlyAfterActivation) {
+TEST_F(SceneLoadingTest,
+       ProgressStopsAtNineTenthsWhileActivationIsHeldAndIsDoneOnlyAfterActivation) {
     TraceRecorder recorder;
     engine.trace().AddSink(recorder);
     auto op = engine.LoadSceneAsync("Level");
@@ -117,7 +121,8 @@ TEST_F(SceneLoadingTest, LoadDestroysTheOldSceneExceptSurvivorsAndWakesTheNewOne
 
     log.Clear();
     Frames(1);
-    EXPECT_EQ(log.Only({"Start", "Update"}), (Log{"Hero.Start", "Keeper.Update", "KeeperChild.Update", "Hero.Update"}));
+    EXPECT_EQ(log.Only({"Start", "Update"}),
+              (Log{"Hero.Start", "Keeper.Update", "KeeperChild.Update", "Hero.Update"}));
     EXPECT_EQ(GameObject::Find("Keeper"), &keeper.gameObject());
     EXPECT_EQ(GameObject::Find("Hero"), engine.activeScene().Find("Hero"));
 }
@@ -202,13 +207,15 @@ TEST_F(SceneLoadingTest, ResetSceneAndEngineShutdownTearDownSafelyToo) {
     int teardowns = 0;
     auto tearing = [&](LifecycleProbe&) {
         ++teardowns;
-        Engine::current().trace().Warning("tearing down in " + Engine::current().activeScene().name());
+        Engine::current().trace().Warning("tearing down in " +
+                                          Engine::current().activeScene().name());
         (void)GameObject::Find("Anything");
     };
     {
         Engine local;
         local.trace().AddSink(recorder);
-        local.activeScene().CreateObject("Scenery").AddComponent<LifecycleProbe>().On("OnDestroy", tearing);
+        local.activeScene().CreateObject("Scenery").AddComponent<LifecycleProbe>().On("OnDestroy",
+                                                                                      tearing);
         GameObject& survivor = local.activeScene().CreateObject("Survivor");
         survivor.AddComponent<LifecycleProbe>().On("OnDestroy", tearing);
         DontDestroyOnLoad(survivor);

@@ -1,9 +1,8 @@
 // The class-wide instance rule: register when empty or when the holder's scene is gone.
-#include "platform/core/Singleton.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Singleton.h"
 #include "support/CodeScenes.h"
 
 namespace hl {

@@ -73,8 +73,9 @@ TEST_F(TraceTest, EventAsJsonPutsTheStampFirstThenTheKindsFields) {
     Frames(1);
     Create("Box").SetActive(false);
     ASSERT_EQ(recorder.events.size(), 1u);
-    EXPECT_EQ(recorder.events[0].ToJson().dump(),
-              R"({"frame":1,"t":0.25,"rt":0.25,"scene":"Yard","kind":"active","path":"Box","value":false})");
+    EXPECT_EQ(
+        recorder.events[0].ToJson().dump(),
+        R"({"frame":1,"t":0.25,"rt":0.25,"scene":"Yard","kind":"active","path":"Box","value":false})");
 }
 
 TEST_F(TraceTest, RemovedSinkHearsNothingMore) {

@@ -17,15 +17,19 @@ using Calls = std::vector<std::string>;
 
 class InvokeTest : public EngineTest {
 protected:
-    CallTarget& Target(std::string name = "Target") { return Create(std::move(name)).AddComponent<CallTarget>(); }
+    CallTarget& Target(std::string name = "Target") {
+        return Create(std::move(name)).AddComponent<CallTarget>();
+    }
     [[nodiscard]] std::size_t Warnings() const {
-        return static_cast<std::size_t>(std::count_if(recorder.events.begin(), recorder.events.end(),
-                                                      [](const TraceEvent& e) { return e.kind == "warning"; }));
+        return static_cast<std::size_t>(
+            std::count_if(recorder.events.begin(), recorder.events.end(),
+                          [](const TraceEvent& e) { return e.kind == "warning"; }));
     }
     // The calls one object's target received, as "<method>@<frame>".
     [[nodiscard]] Calls CallsOf(std::string_view object) const {
         Calls out;
-        for (const std::string& entry : log.Of(object)) out.push_back(entry.substr(object.size() + 1));
+        for (const std::string& entry : log.Of(object))
+            out.push_back(entry.substr(object.size() + 1));
         return out;
     }
     void SetUp() override { engine.trace().AddSink(recorder); }
@@ -40,7 +44,9 @@ struct DueCase {
     Calls expected;  // within 20 frames of 0.25 s, the call posted between frames 0 and 1
 };
 
-void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvokeDue : public InvokeTest, public ::testing::WithParamInterface<DueCase> {};
 
@@ -139,7 +145,9 @@ struct RefusedCase {
     const char* method;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvokeRefused : public InvokeTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -165,7 +173,9 @@ struct SurvivesCase {
     void (*act)(CallTarget& target);
 };
 
-void PrintTo(const SurvivesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SurvivesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvokeSurvives : public InvokeTest, public ::testing::WithParamInterface<SurvivesCase> {};
 
@@ -179,9 +189,10 @@ TEST_P(InvokeSurvives, PendingCallStillRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvokeSurvives,
-    ::testing::Values(SurvivesCase{"DisabledComponent", [](CallTarget& t) { t.SetEnabled(false); }},
-                      SurvivesCase{"DeactivatedObject", [](CallTarget& t) { t.gameObject().SetActive(false); }},
-                      SurvivesCase{"StopAllCoroutines", [](CallTarget& t) { t.StopAllCoroutines(); }}),
+    ::testing::Values(
+        SurvivesCase{"DisabledComponent", [](CallTarget& t) { t.SetEnabled(false); }},
+        SurvivesCase{"DeactivatedObject", [](CallTarget& t) { t.gameObject().SetActive(false); }},
+        SurvivesCase{"StopAllCoroutines", [](CallTarget& t) { t.StopAllCoroutines(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DestroyedCase {
@@ -189,7 +200,9 @@ struct DestroyedCase {
     bool destroyObject;
 };
 
-void PrintTo(const DestroyedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DestroyedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvokeDestroyed : public InvokeTest, public ::testing::WithParamInterface<DestroyedCase> {};
 
@@ -197,8 +210,10 @@ TEST_P(InvokeDestroyed, DestructionCancelsPendingCalls) {
     CallTarget& target = Target();
     target.Invoke("Ping", 0.5);
     target.Invoke("Pong", 0.25);
-    if (GetParam().destroyObject) Destroy(&target.gameObject());
-    else Destroy(&target);
+    if (GetParam().destroyObject)
+        Destroy(&target.gameObject());
+    else
+        Destroy(&target);
     EXPECT_TRUE(target.IsInvoking("Ping")) << "nothing happens before the end of the frame";
     // Pong comes due in the next frame, before that frame ends and destroys the target.
     Frames(4);
@@ -208,7 +223,8 @@ TEST_P(InvokeDestroyed, DestructionCancelsPendingCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvokeDestroyed,
-                         ::testing::Values(DestroyedCase{"Object", true}, DestroyedCase{"Component", false}),
+                         ::testing::Values(DestroyedCase{"Object", true},
+                                           DestroyedCase{"Component", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

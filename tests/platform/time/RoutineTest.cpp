@@ -20,9 +20,15 @@ enum class WaitKind { Game, Real, Frame };
 
 Routine WaitOnce(Frames_* resumed, WaitKind kind, double seconds) {
     switch (kind) {
-        case WaitKind::Game: co_await WaitForSeconds{seconds}; break;
-        case WaitKind::Real: co_await WaitForSecondsRealtime{seconds}; break;
-        case WaitKind::Frame: co_await NextFrame{}; break;
+        case WaitKind::Game:
+            co_await WaitForSeconds{seconds};
+            break;
+        case WaitKind::Real:
+            co_await WaitForSecondsRealtime{seconds};
+            break;
+        case WaitKind::Frame:
+            co_await NextFrame{};
+            break;
     }
     resumed->push_back(Time::frameCount());
 }
@@ -45,20 +51,26 @@ struct WaitCase {
     std::int64_t resumeFrame;  // 0: never
 };
 
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 enum class StartAt { Update, LateUpdate, BetweenFrames };
 
 std::string Name(StartAt at) {
     switch (at) {
-        case StartAt::Update: return "InUpdate";
-        case StartAt::LateUpdate: return "InLateUpdate";
-        case StartAt::BetweenFrames: return "BetweenFrames";
+        case StartAt::Update:
+            return "InUpdate";
+        case StartAt::LateUpdate:
+            return "InLateUpdate";
+        case StartAt::BetweenFrames:
+            return "BetweenFrames";
     }
     return "?";
 }
 
-class Waits : public EngineTest, public ::testing::WithParamInterface<std::tuple<WaitCase, StartAt>> {};
+class Waits : public EngineTest,
+              public ::testing::WithParamInterface<std::tuple<WaitCase, StartAt>> {};
 
 // Frames last 0.25 s of real time; the routine starts in or right after frame 1.
 TEST_P(Waits, ResumeOnTheFirstFrameAfterTheWaitHasPassedCountedFromTheStartingFrame) {
@@ -84,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(WaitCase{"GameZero", 1, WaitKind::Game, 0, 2},
                           WaitCase{"GameTwoFrames", 1, WaitKind::Game, 0.5, 3},
                           WaitCase{"GameJustOverTwoFrames", 1, WaitKind::Game, 0.6, 4},
-                          WaitCase{"GameSlowMotionTakesFourTimesLonger", 0.25, WaitKind::Game, 1.0, 17},
+                          WaitCase{"GameSlowMotionTakesFourTimesLonger", 0.25, WaitKind::Game, 1.0,
+                                   17},
                           WaitCase{"RealSlowMotionTakesItsOwnTime", 0.25, WaitKind::Real, 1.0, 5},
                           WaitCase{"GamePausedNever", 0, WaitKind::Game, 0.5, 0},
                           WaitCase{"GameZeroPaused", 0, WaitKind::Game, 0, 2},
@@ -93,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                           WaitCase{"NextFrame", 1, WaitKind::Frame, 0, 2},
                           WaitCase{"NextFramePaused", 0, WaitKind::Frame, 0, 2}),
         ::testing::Values(StartAt::Update, StartAt::LateUpdate, StartAt::BetweenFrames)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + Name(std::get<1>(info.param)); });
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + Name(std::get<1>(info.param));
+    });
 
 TEST_F(RoutineTest, BodyRunsAtOnceUpToItsFirstWaitAndResumesAfterTheFramesUpdates) {
     std::vector<std::string> steps;
@@ -117,7 +132,9 @@ struct EndCase {
     int ticksAfter;  // over the 3 frames after the act, then 3 more after reactivating
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ending : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -139,7 +156,8 @@ TEST_P(Ending, RoutineEndsOnDeactivationOrDestructionButNotOnDisabling) {
     Frames(3);
     EXPECT_EQ(static_cast<int>(ticks.size()) - 2, c.ticksAfter);
     if (c.ticksAfter < 6) {
-        EXPECT_EQ(engine.scheduler().liveRoutines(), 0u) << "an ended routine leaves nothing behind";
+        EXPECT_EQ(engine.scheduler().liveRoutines(), 0u)
+            << "an ended routine leaves nothing behind";
         EXPECT_FALSE(engine.scheduler().IsRunning(routine));
     }
 }
@@ -148,14 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Ending,
     ::testing::Values(
         EndCase{"DisableComponent", [](LifecycleProbe& o, Coroutine) { o.SetEnabled(false); }, 6},
-        EndCase{"DeactivateObject", [](LifecycleProbe& o, Coroutine) { o.gameObject().SetActive(false); }, 0},
+        EndCase{"DeactivateObject",
+                [](LifecycleProbe& o, Coroutine) { o.gameObject().SetActive(false); }, 0},
         EndCase{"DeactivateParent",
                 [](LifecycleProbe& o, Coroutine) { o.gameObject().parent()->SetActive(false); }, 0},
         // Destruction takes effect at the end of the next frame, after its routines ran.
         EndCase{"DestroyObject", [](LifecycleProbe& o, Coroutine) { Destroy(&o.gameObject()); }, 1},
-        EndCase{"DestroyParent", [](LifecycleProbe& o, Coroutine) { Destroy(o.gameObject().parent()); }, 1},
+        EndCase{"DestroyParent",
+                [](LifecycleProbe& o, Coroutine) { Destroy(o.gameObject().parent()); }, 1},
         EndCase{"DestroyComponent", [](LifecycleProbe& o, Coroutine) { Destroy(&o); }, 1},
-        EndCase{"StopAllCoroutines", [](LifecycleProbe& o, Coroutine) { o.StopAllCoroutines(); }, 0},
+        EndCase{"StopAllCoroutines", [](LifecycleProbe& o, Coroutine) { o.StopAllCoroutines(); },
+                0},
         EndCase{"StopCoroutine", [](LifecycleProbe& o, Coroutine r) { o.StopCoroutine(r); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -269,7 +290,8 @@ TEST_F(RoutineTest, RoutinesStartedFromInsideARoutineRunAndResume) {
     owner.StartCoroutine(spawner(&owner, &inner));
     Frames(3);
     ASSERT_EQ(inner.size(), 201u);
-    EXPECT_EQ(std::count(inner.begin(), inner.end(), 2), 200) << "each inner routine resumes the next frame";
+    EXPECT_EQ(std::count(inner.begin(), inner.end(), 2), 200)
+        << "each inner routine resumes the next frame";
     EXPECT_EQ(inner.front(), 2);
     EXPECT_EQ(engine.scheduler().liveRoutines(), 0u);
 }

@@ -52,7 +52,9 @@ struct StepCase {
     std::vector<int> stepsPerFrame;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedSteps : public TimeTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -60,9 +62,11 @@ TEST_P(FixedSteps, ComeFromAnAccumulatorOfScaledCappedTime) {
     const StepCase& c = GetParam();
     Time::SetTimeScale(c.timeScale);
     std::vector<int> steps;
-    for (std::size_t i = 0; i < c.stepsPerFrame.size(); ++i) steps.push_back(StepsIn(c.frameSeconds));
+    for (std::size_t i = 0; i < c.stepsPerFrame.size(); ++i)
+        steps.push_back(StepsIn(c.frameSeconds));
     EXPECT_EQ(steps, c.stepsPerFrame);
-    for (double d : fixedDeltas) EXPECT_DOUBLE_EQ(d, 0.02) << "deltaTime inside a fixed step is the step";
+    for (double d : fixedDeltas)
+        EXPECT_DOUBLE_EQ(d, 0.02) << "deltaTime inside a fixed step is the step";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixedSteps,
@@ -114,7 +118,8 @@ TEST_F(TimeTest, LongFrameAdvancesGameTimeByAtMostAThirdOfASecond) {
 
 TEST_F(TimeTest, SmoothedFrameTimeHoldsWhileConstantAndFollowsAChangeGradually) {
     for (double seconds : {0.1, 0.1, 0.1, 0.2, 0.2, 0.2, 1.0}) engine.Frame(seconds);
-    const std::vector<double> expected = {0.1, 0.1, 0.1, 0.12, 0.136, 0.1488, 0.1488 + 0.2 * (1.0 / 3.0 - 0.1488)};
+    const std::vector<double> expected = {
+        0.1, 0.1, 0.1, 0.12, 0.136, 0.1488, 0.1488 + 0.2 * (1.0 / 3.0 - 0.1488)};
     ASSERT_EQ(updates.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(updates[i].smoothDeltaTime, expected[i], 1e-12) << "frame " << i + 1;
