@@ -1,4 +1,5 @@
-// Session set-up: profile backend, scene source over the content folder, trace file.
+// Session set-up: profile backend, scene source over the content folder, trace file, and the
+// analytics log beside the profile.
 #include "app/Session.h"
 
 #include <fmt/format.h>
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/SceneFile.h"
+#include "platform/kits/AnalyticsLog.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/prefs/SqlitePrefStore.h"
@@ -43,10 +45,12 @@ std::string FirstScene(const std::filesystem::path& contentDir) {
 }
 
 Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) {
+    std::optional<std::filesystem::path> profileFile;
     if (options.memoryProfile) {
         profile_ = std::make_unique<MemoryPrefStore>();
     } else {
-        profile_ = SqlitePrefStore::Open(options.profile ? *options.profile : DefaultProfilePath());
+        profileFile = options.profile ? *options.profile : DefaultProfilePath();
+        profile_ = SqlitePrefStore::Open(*profileFile);
     }
     if (options.freshProfile) profile_->DeleteAll();
     EngineOptions engineOptions;
@@ -57,6 +61,11 @@ Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) 
     if (options.traceFile) {
         traceFile_ = std::make_unique<JsonLinesSink>(*options.traceFile);
         engine_->trace().AddSink(*traceFile_);
+    }
+    if (profileFile) {
+        analyticsLog_ =
+            std::make_unique<AnalyticsLog>(profileFile->parent_path() / AnalyticsLog::kFileName);
+        engine_->trace().AddSink(*analyticsLog_);
     }
 }
 

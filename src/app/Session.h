@@ -14,6 +14,8 @@
 
 namespace hl {
 
+class AnalyticsLog;
+
 struct SessionOptions {
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> profile;  // default: the user's profile file
@@ -44,6 +46,7 @@ private:
     class JsonLinesSink;
     std::unique_ptr<PrefStore> profile_;
     std::unique_ptr<JsonLinesSink> traceFile_;
+    std::unique_ptr<AnalyticsLog> analyticsLog_;  // beside a profile file; none in memory
     std::unique_ptr<Engine> engine_;
     double frameTime_;
 };

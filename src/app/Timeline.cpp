@@ -25,10 +25,21 @@ std::string Describe(const TraceEvent& e) {
     }
     if (e.kind == "text") return fmt::format("text    {} = {}", str("path"), Value(d["value"]));
     if (e.kind == "pref") return fmt::format("profile {} = {}", str("key"), Value(d["value"]));
-    if (e.kind == "analytics") return fmt::format("analytics {}", d.dump());
+    if (e.kind == "analytics") {
+        // Progression events read as "analytics Start Chapter_1_Started"; other kinds of
+        // analytics events show their fields.
+        if (d.contains("status") && d.contains("name") && d.size() == 2)
+            return fmt::format("analytics {} {}", str("status"), str("name"));
+        return fmt::format("analytics {}", d.dump());
+    }
     if (e.kind == "timescale") return fmt::format("time scale {}", str("value"));
     if (e.kind == "warning") return fmt::format("warning {}", str("message"));
-    if (e.kind == "device") return fmt::format("device  {}", d.dump());
+    if (e.kind == "device") {
+        nlohmann::json rest = d;
+        if (rest.is_object()) rest.erase("op");
+        return rest.empty() ? fmt::format("device  {}", str("op"))
+                            : fmt::format("device  {} {}", str("op"), rest.dump());
+    }
     return {};
 }
 

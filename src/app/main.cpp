@@ -5,10 +5,12 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/Autopilot.h"
 #include "app/ScriptRunner.h"
 #include "app/Session.h"
 #include "app/Timeline.h"
 #include "platform/data/SceneFile.h"
+#include "profile/PlayerPrefHandler.h"
 
 namespace {
 
@@ -24,22 +26,32 @@ int Check(const std::filesystem::path& dir) {
     return 0;
 }
 
-int Play(hl::SessionOptions options, double maxSeconds) {
+struct PlayOptions {
+    double maxSeconds = 600;
+    std::string startScene;  // default: the first scene of the build
+    int chapter = 0;         // from 1; 0 keeps the profile's choice
+    hl::AutopilotOptions autopilot;
+};
+
+int Play(hl::SessionOptions options, const PlayOptions& play) {
     // A broken scene file stops the run before anything, the profile included, is touched.
     const std::vector<hl::SceneIssue> issues = hl::CheckContent(options.contentDir);
     if (!issues.empty()) {
         for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
         return 1;
     }
-    const std::string firstScene = hl::FirstScene(options.contentDir);
+    const std::string firstScene = play.startScene.empty() ? hl::FirstScene(options.contentDir) : play.startScene;
     hl::Session session(options);
     hl::Timeline timeline(std::cout);
     session.AddSink(timeline);
+    if (play.chapter > 0) hl::PlayerPrefHandler::SetSelectedChapter(play.chapter - 1);
     session.Start(firstScene);
     hl::Engine& engine = session.engine();
-    while (engine.clock().unscaledTime() < maxSeconds) {
+    hl::Autopilot autopilot(play.autopilot);
+    while (engine.clock().unscaledTime() < play.maxSeconds) {
+        const bool busy = autopilot.Act(engine);
         session.Frame();
-        if (!engine.HasPendingWork()) {
+        if (!busy && !engine.HasPendingWork()) {
             std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n",
                                      engine.clock().unscaledTime());
             return 0;
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
     hl::SessionOptions session;
     session.contentDir = HEISTLINE_CONTENT_DIR;
     std::string profile, trace;
-    double maxSeconds = 600;
+    PlayOptions playOptions;
 
     CLI::App* play = app.add_subcommand(
         "play", "Play the game from its first scene until nothing more happens.");
@@ -71,8 +83,14 @@ int main(int argc, char** argv) {
     play->add_option("--frame-time", session.frameTime, "Seconds per frame")
         ->check(CLI::PositiveNumber);
     play->add_option("--seed", session.seed, "Random seed");
-    play->add_option("--max-seconds", maxSeconds, "Stop after this much real time")
+    play->add_option("--max-seconds", playOptions.maxSeconds, "Stop after this much real time")
         ->check(CLI::PositiveNumber);
+    play->add_option("--start", playOptions.startScene, "Start at this scene instead of the splash");
+    play->add_option("--chapter", playOptions.chapter, "Select this chapter (from 1) before starting")
+        ->check(CLI::Range(1, 10));
+    play->add_flag("--lose", playOptions.autopilot.lose, "Let the player die once, then respawn");
+    play->add_flag("--skip-cutscenes", playOptions.autopilot.skipCutscenes,
+                   "Press skip when a cutscene offers it");
 
     std::filesystem::path script;
     CLI::App* run = app.add_subcommand("run", "Run a scripted session and check its expectations.");
@@ -89,7 +107,7 @@ int main(int argc, char** argv) {
     try {
         if (!profile.empty()) session.profile = profile;
         if (!trace.empty()) session.traceFile = trace;
-        if (*play) return Play(session, maxSeconds);
+        if (*play) return Play(session, playOptions);
         if (*run) {
             hl::ScriptRunOptions options{session.contentDir, session.traceFile};
             return hl::RunScript(script, options, std::cout, std::cerr);

@@ -80,14 +80,15 @@ void Engine::Frame(double realSeconds) {
     RunStarts();
     while (clock_.TakeFixedStep()) {
         RunList(kFixedUpdateList);
-        for (System* s : systems_) s->FixedStep();
+        // By index: a system may be made during another's pass (Engine::OwnedSystem).
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
         clock_.EndFixedStep();
     }
     RunStarts();
     RunList(kUpdateList);
     scheduler_.RunDelayedCalls();
     scheduler_.ResumeRoutines();
-    for (System* s : systems_) s->AnimationPass();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationPass();
     RunList(kLateUpdateList);
     SweepDestroyed();
     AdvanceLoads();

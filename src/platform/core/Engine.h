@@ -91,6 +91,10 @@ public:
 
     void AddSystem(System& system);
     void RemoveSystem(System& system);
+    // The engine's own system of type T, made (from this engine) and added on first use, so a
+    // subsystem such as animation is there in every engine without the game registering it.
+    template <class T>
+    T& OwnedSystem();
 
     // Bookkeeping the object model reports to the frame loop.
     void OnComponentLive(Component& component);
@@ -132,6 +136,7 @@ private:
     std::deque<std::shared_ptr<AsyncOperation>> loads_;
 
     std::vector<System*> systems_;
+    std::vector<std::unique_ptr<System>> ownedSystems_;
     std::vector<Component*> lists_[3];
     bool listsDirty_ = false;
     std::vector<ObjectHandle> startQueue_;
@@ -140,6 +145,15 @@ private:
     std::uint64_t destroySequence_ = 0;
     Engine* previous_ = nullptr;
 };
+
+template <class T>
+T& Engine::OwnedSystem() {
+    for (const auto& system : ownedSystems_)
+        if (auto* found = dynamic_cast<T*>(system.get())) return *found;
+    auto& made = ownedSystems_.emplace_back(std::make_unique<T>(*this));
+    AddSystem(*made);
+    return static_cast<T&>(*made);
+}
 
 // Unity-style free functions over the current engine.
 void Destroy(Object* target, double delay = 0);

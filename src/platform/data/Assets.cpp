@@ -13,6 +13,8 @@ std::string_view AssetKindName(AssetKind kind) {
             return "material";
         case AssetKind::AnimationClip:
             return "animation clip";
+        case AssetKind::AnimatorGraph:
+            return "animator graph";
     }
     return "asset";
 }
@@ -27,6 +29,8 @@ const void* AssetDatabase::Find(AssetKind kind, std::string_view name) const {
             return Lookup(materials_, name);
         case AssetKind::AnimationClip:
             return Lookup(animations_, name);
+        case AssetKind::AnimatorGraph:
+            return Lookup(graphs_, name);
     }
     return nullptr;
 }

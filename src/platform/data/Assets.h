@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,8 @@
 
 namespace hl {
 
-enum class AssetKind { AudioClip, Sprite, Material, AnimationClip };
+enum class AssetKind { AudioClip, Sprite, Material, AnimationClip, AnimatorGraph };
+inline constexpr int kAssetKindCount = 5;
 
 [[nodiscard]] std::string_view AssetKindName(AssetKind kind);
 
@@ -50,6 +52,34 @@ struct AnimationClip {
     std::vector<AnimationEvent> events;  // ordered by time
 };
 
+// A state of an animator graph plays one clip, named as the asset database knows it. A state
+// without a clip is an empty state: it lasts one second and raises no events.
+struct AnimatorState {
+    std::string name;
+    std::string clip;
+    double speed = 1;
+    std::optional<bool> loop;  // the clip's own setting when absent
+};
+
+// A transition is taken when every condition it has holds: its trigger is set (and is then
+// consumed), its bool parameter equals `value`, the state's normalized time reached `exitTime`.
+struct AnimatorTransition {
+    std::string from;  // empty: from any state but `to` itself
+    std::string to;
+    std::string trigger;
+    std::string boolName;
+    bool value = true;
+    std::optional<double> exitTime;
+};
+
+struct AnimatorGraph {
+    static constexpr AssetKind kKind = AssetKind::AnimatorGraph;
+    std::string name;
+    std::vector<AnimatorState> states;
+    std::string defaultState;                     // empty: the first state
+    std::vector<AnimatorTransition> transitions;  // tried in order; the first that holds is taken
+};
+
 // A non-owning reference to an asset. Assets live as long as the engine, so it never dangles.
 template <class T>
 class AssetRef {
@@ -74,6 +104,7 @@ public:
     Sprite& AddSprite(const Sprite& sprite) { return Put(sprites_, sprite); }
     Material& AddMaterial(const Material& material) { return Put(materials_, material); }
     AnimationClip& AddAnimationClip(const AnimationClip& clip) { return Put(animations_, clip); }
+    AnimatorGraph& AddAnimatorGraph(const AnimatorGraph& graph) { return Put(graphs_, graph); }
 
     [[nodiscard]] const void* Find(AssetKind kind, std::string_view name) const;
     template <class T>
@@ -104,6 +135,7 @@ private:
     Table<Sprite> sprites_;
     Table<Material> materials_;
     Table<AnimationClip> animations_;
+    Table<AnimatorGraph> graphs_;
 };
 
 }  // namespace hl

@@ -12,10 +12,14 @@ using Scope = JsonChecker::Scope;
 
 void SceneAssetReader::Read(const json& assets, SceneAssets& out) {
     if (!assets.is_object()) {
-        check_.Expected("an object with \"audio\", \"sprites\", \"materials\" and \"animations\"",
-                        assets);
+        check_.Expected(
+            "an object with \"audio\", \"sprites\", \"materials\", \"animations\" and "
+            "\"graphs\"",
+            assets);
         return;
     }
+    // Graphs name clips, so they are read once every clip of the file is known.
+    const json* graphs = nullptr;
     for (auto it = assets.begin(); it != assets.end(); ++it) {
         const std::string& key = it.key();
         const json& list = it.value();
@@ -30,8 +34,14 @@ void SceneAssetReader::Read(const json& assets, SceneAssets& out) {
         else if (key == "animations")
             ReadList(list, out.animations,
                      [this](const json& n, AnimationClip& a) { FillAnimation(n, a); });
+        else if (key == "graphs")
+            graphs = &list;
         else
             check_.UnknownKey(key);
+    }
+    if (graphs) {
+        Scope s(check_, "graphs");
+        ReadList(*graphs, out.graphs, [this](const json& n, AnimatorGraph& a) { FillGraph(n, a); });
     }
 }
 
@@ -199,6 +209,178 @@ void SceneAssetReader::FillEvent(const json& node, double clipLength, AnimationE
     }
     if (!hasTime) check_.Missing("time");
     if (!hasFunction) check_.Missing("function");
+}
+
+// States come first: the default state and the transitions name them.
+void SceneAssetReader::FillGraph(const json& node, AnimatorGraph& graph) {
+    const json* states = nullptr;
+    const json* defaultState = nullptr;
+    const json* transitions = nullptr;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        Scope s(check_, key);
+        if (key == "name")
+            check_.ReadString(v, graph.name);
+        else if (key == "states")
+            states = &v;
+        else if (key == "defaultState")
+            defaultState = &v;
+        else if (key == "transitions")
+            transitions = &v;
+        else
+            check_.UnknownKey(key);
+    }
+    if (!states) {
+        check_.Missing("states");
+        return;
+    }
+    {
+        Scope s(check_, "states");
+        if (!states->is_array() || states->empty()) {
+            check_.Expected("a list of one or more states", *states);
+            return;
+        }
+        graph.states.resize(states->size());
+        for (std::size_t i = 0; i < states->size(); ++i) {
+            Scope e(check_, i);
+            FillState((*states)[i], graph.states[i]);
+            if (graph.states[i].name.empty()) continue;  // already reported
+            for (std::size_t k = 0; k < i; ++k) {
+                if (graph.states[k].name != graph.states[i].name) continue;
+                Scope n(check_, "name");
+                check_.Report("duplicate state name " + JsonChecker::Quoted(graph.states[i].name));
+                break;
+            }
+        }
+    }
+    if (defaultState) {
+        Scope s(check_, "defaultState");
+        CheckStateName(*defaultState, graph, false, graph.defaultState);
+    }
+    if (!transitions) return;
+    Scope s(check_, "transitions");
+    if (!transitions->is_array()) {
+        check_.Expected("a list of transitions", *transitions);
+        return;
+    }
+    graph.transitions.resize(transitions->size());
+    for (std::size_t i = 0; i < transitions->size(); ++i) {
+        Scope e(check_, i);
+        FillTransition((*transitions)[i], graph, graph.transitions[i]);
+    }
+}
+
+void SceneAssetReader::FillState(const json& node, AnimatorState& state) {
+    if (!node.is_object()) {
+        check_.Expected("a state {\"name\", \"clip\", \"speed\", \"loop\"}", node);
+        return;
+    }
+    bool hasName = false;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        Scope s(check_, key);
+        if (key == "name") {
+            hasName = true;
+            if (v.is_string() && !v.get_ref<const std::string&>().empty())
+                state.name = v.get_ref<const std::string&>();
+            else
+                check_.Expected("a state name", v);
+        } else if (key == "clip") {
+            if (!v.is_string())
+                check_.Expected("the name of a declared animation clip", v);
+            else if (!Find(AssetKind::AnimationClip, v.get_ref<const std::string&>()))
+                check_.Report("no animation clip named " +
+                              JsonChecker::Quoted(v.get_ref<const std::string&>()) +
+                              " is declared in \"assets\"");
+            else
+                state.clip = v.get_ref<const std::string&>();
+        } else if (key == "speed") {
+            if (!v.is_number() || v.get<double>() < 0)
+                check_.Expected("a speed, 0 or more", v);
+            else
+                state.speed = v.get<double>();
+        } else if (key == "loop") {
+            bool loop = false;
+            if (check_.ReadBool(v, loop)) state.loop = loop;
+        } else {
+            check_.UnknownKey(key);
+        }
+    }
+    if (!hasName) check_.Missing("name");
+}
+
+void SceneAssetReader::FillTransition(const json& node, const AnimatorGraph& graph,
+                                      AnimatorTransition& transition) {
+    if (!node.is_object()) {
+        check_.Expected(
+            "a transition {\"from\", \"to\", \"trigger\", \"bool\", \"value\", "
+            "\"exitTime\"}",
+            node);
+        return;
+    }
+    const auto parameterName = [this](const json& v, std::string& out) {
+        if (v.is_string() && !v.get_ref<const std::string&>().empty())
+            out = v.get_ref<const std::string&>();
+        else
+            check_.Expected("a parameter name", v);
+    };
+    bool hasTo = false;
+    bool hasValue = false;
+    bool hasCondition = false;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        Scope s(check_, key);
+        if (key == "from") {
+            CheckStateName(v, graph, true, transition.from);
+        } else if (key == "to") {
+            hasTo = true;
+            CheckStateName(v, graph, false, transition.to);
+        } else if (key == "trigger") {
+            hasCondition = true;
+            parameterName(v, transition.trigger);
+        } else if (key == "bool") {
+            hasCondition = true;
+            parameterName(v, transition.boolName);
+        } else if (key == "value") {
+            hasValue = true;
+            check_.ReadBool(v, transition.value);
+        } else if (key == "exitTime") {
+            hasCondition = true;
+            if (!v.is_number() || v.get<double>() < 0)
+                check_.Expected("a normalized time, 0 or more", v);
+            else
+                transition.exitTime = v.get<double>();
+        } else {
+            check_.UnknownKey(key);
+        }
+    }
+    if (!hasTo) check_.Missing("to");
+    // Without a condition a transition would be taken on every frame.
+    if (!hasCondition)
+        check_.Report("a transition needs a \"trigger\", a \"bool\" or an \"exitTime\"");
+    if (hasValue && node.find("bool") == node.end()) {
+        Scope s(check_, "value");
+        check_.Report("\"value\" belongs to a \"bool\" condition, which this transition lacks");
+    }
+}
+
+void SceneAssetReader::CheckStateName(const json& value, const AnimatorGraph& graph,
+                                      bool anyAllowed, std::string& out) {
+    if (!value.is_string()) {
+        check_.Expected(anyAllowed ? "a state name, or \"\" for any state" : "a state name", value);
+        return;
+    }
+    const std::string& name = value.get_ref<const std::string&>();
+    const bool known = (anyAllowed && name.empty()) ||
+                       std::any_of(graph.states.begin(), graph.states.end(),
+                                   [&](const AnimatorState& state) { return state.name == name; });
+    if (known)
+        out = name;
+    else
+        check_.Report("the graph has no state named " + JsonChecker::Quoted(name));
 }
 
 }  // namespace hl

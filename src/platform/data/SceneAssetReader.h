@@ -1,5 +1,6 @@
-// Reads the "assets" section of a scene file: audio clips, sprites, materials and animation clips
-// with their properties, and an index of their names for the fields that refer to them.
+// Reads the "assets" section of a scene file: audio clips, sprites, materials, animation clips and
+// animator graphs with their properties, and an index of their names for the fields that refer
+// to them.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +37,16 @@ private:
     void FillMaterial(const json& node, Material& material);
     void FillAnimation(const json& node, AnimationClip& clip);
     void FillEvent(const json& node, double clipLength, AnimationEvent& event);
+    void FillGraph(const json& node, AnimatorGraph& graph);
+    void FillState(const json& node, AnimatorState& state);
+    void FillTransition(const json& node, const AnimatorGraph& graph,
+                        AnimatorTransition& transition);
+    // Reports a name that is not one of the graph's states; `anyAllowed` accepts "".
+    void CheckStateName(const json& value, const AnimatorGraph& graph, bool anyAllowed,
+                        std::string& out);
 
     JsonChecker& check_;
-    Names names_[4];  // by AssetKind
+    Names names_[kAssetKindCount];  // by AssetKind
 };
 
 }  // namespace hl

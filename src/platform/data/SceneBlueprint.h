@@ -26,9 +26,10 @@ struct SceneAssets {
     std::vector<Sprite> sprites;
     std::vector<Material> materials;
     std::vector<AnimationClip> animations;
+    std::vector<AnimatorGraph> graphs;
 
     [[nodiscard]] std::size_t size() const {
-        return audio.size() + sprites.size() + materials.size() + animations.size();
+        return audio.size() + sprites.size() + materials.size() + animations.size() + graphs.size();
     }
 };
 

@@ -51,6 +51,9 @@ void SceneBuilder::RegisterAssets() {
     auto& animations = assetsByKind_[static_cast<int>(AssetKind::AnimationClip)];
     for (const AnimationClip& a : blueprint_.assets_.animations)
         animations.push_back(&db.AddAnimationClip(a));
+    auto& graphs = assetsByKind_[static_cast<int>(AssetKind::AnimatorGraph)];
+    for (const AnimatorGraph& a : blueprint_.assets_.graphs)
+        graphs.push_back(&db.AddAnimatorGraph(a));
 }
 
 void SceneBuilder::CreateObject(const SceneBlueprint::ObjectSpec& plan) {

@@ -51,7 +51,7 @@ private:
     bool assetsRegistered_ = false;
     bool done_ = false;
     std::vector<GameObject*> objects_;
-    std::vector<const void*> assetsByKind_[4];
+    std::vector<const void*> assetsByKind_[kAssetKindCount];
     std::vector<PendingReference> pending_;
 };
 

@@ -1,0 +1,122 @@
+// The autopilot's reading of the screen and its choices. Like a person, it takes a moment
+// before pressing a button that has just appeared, and it turns toward an enemy before firing.
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AutopilotHint.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/kits/character/HealthComponent.h"
+#include "platform/ui/Button.h"
+
+namespace hl {
+namespace {
+
+constexpr double kReactionSeconds = 0.6;  // real time between seeing a button and pressing it
+constexpr double kFireAngle = 3;          // degrees off target at which it opens fire
+constexpr double kSwipeLimit = 12;        // degrees it turns per frame at most
+
+template <class Fn>
+void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
+    for (const auto& o : objects) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* button = o->GetComponent<Button>(); button && button->IsClickable()) fn(*button);
+        ForEachActiveButton(o->children(), fn);
+    }
+}
+
+[[nodiscard]] std::string RoleOf(const Button& button) {
+    const auto* hint = button.GetComponent<AutopilotHint>();
+    return hint ? hint->role : std::string();
+}
+
+[[nodiscard]] bool Alive(const GameObject& character) {
+    const auto* health = character.GetComponent<HealthComponent>();
+    return health && health->Health > 0;
+}
+
+}  // namespace
+
+Button* Autopilot::ChooseButton(Engine& engine) const {
+    // Which role it goes for, in order: a fail screen is answered with a respawn the first time
+    // when told to lose, else by going home; finished screens are continued.
+    std::vector<std::string> wanted = {"continue"};
+    if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
+    wanted.push_back("home");
+    if (options_.skipCutscenes) wanted.push_back("skip");
+    Button* best = nullptr;
+    std::size_t bestRank = wanted.size();
+    ForEachActiveButton(engine.activeScene().rootObjects(), [&](Button& button) {
+        const auto it = std::find(wanted.begin(), wanted.end(), RoleOf(button));
+        const auto rank = static_cast<std::size_t>(it - wanted.begin());
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = &button;
+        }
+    });
+    return best;
+}
+
+bool Autopilot::Act(Engine& engine) {
+    const double now = engine.clock().unscaledTime();
+    if (Button* button = ChooseButton(engine)) {
+        if (button != buttonSeen_) {
+            buttonSeen_ = button;
+            buttonSeenAt_ = now;
+        }
+        if (now - buttonSeenAt_ >= kReactionSeconds) {
+            ReleaseInputs(engine);
+            if (RoleOf(*button) == "respawn") respawned_ = true;
+            buttonSeen_ = nullptr;
+            button->Click();
+        }
+        return true;
+    }
+    buttonSeen_ = nullptr;
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!player || !Alive(*player) || (options_.lose && !respawned_)) {
+        ReleaseInputs(engine);
+        return false;
+    }
+    return Fight(engine, *player);
+}
+
+bool Autopilot::Fight(Engine& engine, GameObject& player) {
+    GameObject* target = nullptr;
+    double nearest = 0;
+    const Vector3 from = player.transform().position();
+    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
+        if (!Alive(*enemy)) continue;
+        const double d = Vector3::Distance(from, enemy->transform().position());
+        if (!target || d < nearest) {
+            target = enemy;
+            nearest = d;
+        }
+    }
+    InputState& input = engine.input();
+    if (!target) {
+        ReleaseInputs(engine);
+        return false;
+    }
+    Vector3 ahead = player.transform().forward();
+    Vector3 toTarget = target->transform().position() - from;
+    ahead.y = toTarget.y = 0;
+    const double offBy = Vector3::SignedAngle(ahead, toTarget, Vector3::up);
+    input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
+    input.SetButton("Fire1", std::abs(offBy) <= kFireAngle);
+    return true;
+}
+
+void Autopilot::ReleaseInputs(Engine& engine) {
+    InputState& input = engine.input();
+    input.SetAxis("Mouse X", 0);
+    input.SetAxis("Horizontal", 0);
+    input.SetAxis("Vertical", 0);
+    input.SetButton("Fire1", false);
+}
+
+}  // namespace hl

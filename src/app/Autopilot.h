@@ -1,0 +1,38 @@
+// Plays as a person would: it looks at what is on screen (the buttons shown, the enemies in view,
+// whether the player still stands) and acts only through the player's inputs and button clicks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hl {
+
+class Button;
+class Engine;
+class GameObject;
+
+struct AutopilotOptions {
+    bool lose = false;           // let the player die once, then take the respawn
+    bool skipCutscenes = false;  // press skip when it is offered
+};
+
+class Autopilot {
+public:
+    explicit Autopilot(AutopilotOptions options) : options_(options) {}
+
+    // Called once per frame, before the frame runs. True while it is in the middle of something:
+    // a fight, or a button it is about to press.
+    bool Act(Engine& engine);
+
+private:
+    [[nodiscard]] Button* ChooseButton(Engine& engine) const;
+    bool Fight(Engine& engine, GameObject& player);
+    void ReleaseInputs(Engine& engine);
+
+    AutopilotOptions options_;
+    bool respawned_ = false;
+    double buttonSeenAt_ = -1;  // real time at which the button about to be pressed appeared
+    const Button* buttonSeen_ = nullptr;
+};
+
+}  // namespace hl

@@ -1,0 +1,8 @@
+// Autopilot hints.
+#include "app/AutopilotHint.h"
+
+namespace hl {
+
+HL_REFLECT(AutopilotHint, Component) { HL_FIELDS(role); }
+
+}  // namespace hl

@@ -1,0 +1,42 @@
+// A simple enemy for the templates: faces the object tagged "Player" and, every fireInterval
+// seconds of game time, shoots at it when it is within range and both are alive. Each shot hits
+// with probability hitChance, rolled on the run's seeded random source.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace hl {
+
+class HealthComponent;
+
+class EnemyShooter final : public Component {
+    HL_COMPONENT(EnemyShooter)
+
+    static constexpr const char* kPlayerTag = "Player";
+    // Turn rate handed to the motor while facing the player.
+    static constexpr double kTurnRate = 10;
+
+    // Whether this enemy can still fight: its own HealthComponent and CharacterMotor, where it
+    // has them, say it is alive.
+    [[nodiscard]] bool isAlive() const;
+
+    // The first shot comes a full interval after the enemy becomes active.
+    void OnEnable() override;
+    void Update() override;
+
+    double fireInterval = 1.5;  // seconds of game time between shots
+    double hitChance = 0.5;     // 0…1
+    double damage = 10;
+    double range = 30;  // metres
+
+private:
+    [[nodiscard]] GameObject* FindPlayer();
+    void Face(const GameObject& player);
+    void Fire(GameObject& player, HealthComponent& playerHealth);
+
+    Ref<GameObject> player_;
+    double nextShotTime_ = 0;
+};
+
+}  // namespace hl

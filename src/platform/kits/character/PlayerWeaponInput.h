@@ -1,0 +1,51 @@
+// The character kit's player input: which weapon of the player's list is in hand, aiming zoom,
+// and the swap hook the game sets. Weapon numbers count from 1; any other number puts the weapon
+// away.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace hl {
+
+class Camera;
+
+class PlayerWeaponInput final : public Component {
+    HL_COMPONENT(PlayerWeaponInput)
+
+    PlayerWeaponInput() = default;
+    // A copy takes the configuration and the weapon in hand, not the game's hook, which belongs
+    // to the original.
+    PlayerWeaponInput(const PlayerWeaponInput& other);
+
+    // n in 1…weapons.size() activates entry n − 1 and deactivates the others; any other n puts
+    // the weapon away. Traced as `weapon` with the number now in hand (0 when none).
+    void SelectWeaponNumber(int n);
+    void PutWeaponAway() { SelectWeaponNumber(0); }
+    // 0 while the weapon is put away.
+    [[nodiscard]] int currentWeaponNumber() const { return current_; }
+
+    // Aiming narrows the camera's field of view to aimZoomFov; ending it restores the field of
+    // view the camera had when aiming began.
+    void SetAiming(bool aiming);
+    [[nodiscard]] bool isAiming() const { return aiming_; }
+
+    void Update() override;
+
+    std::vector<Ref<GameObject>> weapons;  // entries 0–1 secondary, 2–6 primary
+    double aimZoomFov = 40;
+    Ref<Camera> camera;
+    // Called on each frame the touch controls give the swap signal; the game swaps weapons.
+    std::function<void()> onSwap;
+
+private:
+    int current_ = 0;
+    bool aiming_ = false;
+    std::optional<double> fovBeforeAiming_;  // unset when aiming began without a camera
+};
+
+}  // namespace hl

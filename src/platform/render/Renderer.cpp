@@ -1,0 +1,62 @@
+// The renderer's material and its copy on first change.
+#include "platform/render/Renderer.h"
+
+namespace hl {
+
+const Renderer::OwnCopy* Renderer::ownCopy() const {
+    // Code or a scene may assign sharedMaterial directly; a copy of an older one no longer counts.
+    return own_ && own_->source == sharedMaterial ? &*own_ : nullptr;
+}
+
+const Material* Renderer::material() const {
+    if (const OwnCopy* copy = ownCopy()) return &copy->material;
+    return sharedMaterial.get();
+}
+
+bool Renderer::hasOwnMaterial() const {
+    return ownCopy() != nullptr;
+}
+
+void Renderer::SetMaterial(AssetRef<Material> value) {
+    sharedMaterial = value;
+    own_.reset();
+}
+
+Material& Renderer::OwnMaterial() {
+    if (!ownCopy()) {
+        Material copy;
+        if (sharedMaterial)
+            copy = *sharedMaterial;
+        else
+            copy.name = "Default";
+        copy.name += " (Instance)";
+        own_ = OwnCopy{sharedMaterial, std::move(copy), {}};
+    }
+    return own_->material;
+}
+
+void Renderer::SetColor(std::string_view property, Color value) {
+    Material& own = OwnMaterial();
+    if (property == kMainColor)
+        own.color = value;
+    else
+        own.colors.insert_or_assign(std::string(property), value);
+}
+
+void Renderer::SetTextureOffset(std::string_view property, Vector2 offset) {
+    OwnMaterial();
+    own_->textureOffsets.insert_or_assign(std::string(property), offset);
+}
+
+Vector2 Renderer::textureOffset(std::string_view property) const {
+    const OwnCopy* copy = ownCopy();
+    if (!copy) return {};
+    auto it = copy->textureOffsets.find(property);
+    return it == copy->textureOffsets.end() ? Vector2{} : it->second;
+}
+
+HL_REFLECT(Renderer, Component) {
+    HL_FIELDS(sharedMaterial);
+}
+
+}  // namespace hl

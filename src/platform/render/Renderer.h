@@ -1,0 +1,50 @@
+// A mesh renderer (skinned or not): the material it shows. Many renderers share one material
+// asset; the first change through a renderer gives it its own copy, so the asset and the other
+// renderers keep what they had.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/data/Assets.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+
+namespace hl {
+
+class Renderer final : public Component {
+    HL_COMPONENT(Renderer)
+
+    // The property name of a material's main colour; any other name is a further colour.
+    static constexpr std::string_view kMainColor = "_Color";
+
+    // What the renderer shows: its own copy once a change made one from the current shared
+    // material, else the shared material; null when it has neither.
+    [[nodiscard]] const Material* material() const;
+    [[nodiscard]] bool hasOwnMaterial() const;
+    // Replaces the shared material; the own copy of the old one is dropped.
+    void SetMaterial(AssetRef<Material> value);
+    void SetColor(std::string_view property, Color value);
+    void SetTextureOffset(std::string_view property, Vector2 offset);
+    // The offset set through this renderer's own copy; (0, 0) when none was set.
+    [[nodiscard]] Vector2 textureOffset(std::string_view property) const;
+
+    AssetRef<Material> sharedMaterial;
+
+private:
+    struct OwnCopy {
+        AssetRef<Material> source;  // the shared material it was copied from
+        Material material;
+        std::map<std::string, Vector2, std::less<>> textureOffsets;
+    };
+    // The own copy, made (again) when there is none of the current shared material.
+    Material& OwnMaterial();
+    [[nodiscard]] const OwnCopy* ownCopy() const;
+
+    std::optional<OwnCopy> own_;
+};
+
+}  // namespace hl

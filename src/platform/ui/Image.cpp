@@ -1,0 +1,29 @@
+// Image fill clamping.
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+
+namespace hl {
+
+void Image::SetFillAmount(double amount) {
+    if (std::isnan(amount)) {
+        Engine::current().trace().Warning("Image " + gameObject().path() +
+                                          ": a fill amount that is not a number is ignored");
+        return;
+    }
+    fillAmount_ = std::clamp(amount, 0.0, 1.0);
+}
+
+double Image::fillAmount() const {
+    return std::clamp(fillAmount_, 0.0, 1.0);
+}
+
+HL_REFLECT(Image, Component) {
+    HL_FIELDS(color, sprite);
+    t.Field<&Image::fillAmount_>("fillAmount");
+}
+
+}  // namespace hl

@@ -1,0 +1,28 @@
+// A UI image: a tint colour, a sprite and a fill amount (how much of it shows, 0 to 1), as HUD
+// bars and icons use it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/data/Assets.h"
+#include "platform/math/Color.h"
+
+namespace hl {
+
+class Image final : public Component {
+    HL_COMPONENT(Image)
+
+    void SetColor(Color value) { color = value; }
+    void SetSprite(AssetRef<Sprite> value) { sprite = value; }
+    // Clamped to 0…1; a value that is not a number is refused with a warning.
+    void SetFillAmount(double amount);
+    // Clamped on reading too, so a value a scene file set out of range never shows as such.
+    [[nodiscard]] double fillAmount() const;
+
+    Color color = Color::white;
+    AssetRef<Sprite> sprite;
+
+private:
+    double fillAmount_ = 1;
+};
+
+}  // namespace hl
