@@ -41,8 +41,8 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
         return 1;
     }
     const std::string firstScene = play.startScene.empty() ? hl::FirstScene(options.contentDir) : play.startScene;
+    hl::Timeline timeline(std::cout);  // outlives the session: the engine's teardown still reports
     hl::Session session(options);
-    hl::Timeline timeline(std::cout);
     session.AddSink(timeline);
     if (play.chapter > 0) hl::PlayerPrefHandler::SetSelectedChapter(play.chapter - 1);
     session.Start(firstScene);

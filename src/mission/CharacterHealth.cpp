@@ -33,9 +33,7 @@ void Warn(const std::string& message) {
 
 // The damage indicator is a HUD of the scene, not part of the character: the first one found.
 DamageIndicatorHud* FindDamageIndicator() {
-    for (const auto& root : Engine::current().activeScene().rootObjects())
-        if (auto* hud = root->GetComponentInChildren<DamageIndicatorHud>(true)) return hud;
-    return nullptr;
+    return Engine::current().activeScene().FindComponent<DamageIndicatorHud>();
 }
 
 }  // namespace

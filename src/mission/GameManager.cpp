@@ -112,9 +112,7 @@ CutSceneHandler* Cutscenes(std::string_view what) {
 
 // The damage indicator is a HUD of the scene, not part of the player: the first one found.
 DamageIndicatorHud* FindDamageIndicator() {
-    for (const auto& root : Engine::current().activeScene().rootObjects())
-        if (auto* hud = root->GetComponentInChildren<DamageIndicatorHud>(true)) return hud;
-    return nullptr;
+    return Engine::current().activeScene().FindComponent<DamageIndicatorHud>();
 }
 
 }  // namespace

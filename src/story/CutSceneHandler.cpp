@@ -173,15 +173,9 @@ Routine CutSceneHandler::OnShowDialogueText() {
             if (pic && characterChatImage) characterChatImage->SetSprite(*pic);
         }
         if (section->haveVoiceClips) {
-            const auto* clip =
-                At(section->voiceClips, dialogueCounter, "CutSceneHandler voiceClips");
-            if (clip && *clip && audioSource) {
-                audioSource->SetClip(*clip);
-                clipLength = WholeSeconds(**clip);
-                audioSource->Play();
-            } else if (clip) {
-                Warn("a dialogue voice clip or the audioSource is not set");
-            }
+            if (const auto* clip =
+                    At(section->voiceClips, dialogueCounter, "CutSceneHandler voiceClips"))
+                PlayVoice(*clip);
         }
     }
     StartCoroutine(OnStartTypingCall());
@@ -203,6 +197,17 @@ Routine CutSceneHandler::OnShowDialogueText() {
     SetActive(chatPanel, false, "chatPanel");
     SetActive(skipBtn, false, "skipBtn");
     EndOfDialogue();
+}
+
+void CutSceneHandler::PlayVoice(AssetRef<AudioClip> clip) {
+    AudioSource* source = audioSource.get();
+    if (!clip || !source) {
+        Warn("a voice clip or the audioSource is not set");
+        return;
+    }
+    source->SetClip(clip);
+    clipLength = WholeSeconds(*clip);
+    source->Play();
 }
 
 Routine CutSceneHandler::OnStartTypingCall() {
@@ -386,15 +391,9 @@ void CutSceneHandler::PerformScreenShotIntro() {
                 At(section->introText, introCounter, "CutSceneHandler introText")) {
             fullText = *caption;
             if (section->haveIntroVoice) {
-                const auto* clip =
-                    At(section->introVoiceClips, introCounter, "CutSceneHandler introVoiceClips");
-                if (clip && *clip && audioSource) {
-                    audioSource->SetClip(*clip);
-                    clipLength = WholeSeconds(**clip);
-                    audioSource->Play();
-                } else if (clip) {
-                    Warn("an intro voice clip or the audioSource is not set");
-                }
+                if (const auto* clip = At(section->introVoiceClips, introCounter,
+                                          "CutSceneHandler introVoiceClips"))
+                    PlayVoice(*clip);
             }
             if (section->haveCharacterIntroPics) {
                 const auto* pic = At(section->characterIntroPics, introCounter,

@@ -175,6 +175,8 @@ private:
     void UpdateFades();
     void UpdateSplitScreens();
     void EndOfDialogue();
+    // Plays a line's or caption's voice; the dialogue then waits for its whole seconds.
+    void PlayVoice(AssetRef<AudioClip> clip);
     void ReturnToCheckpoint(bool fromDialogue);
     // Pauses (0) or resumes (1) the section's main camera and the current shot of its chain.
     void SetCameraAnimatorsSpeed(double speed);

@@ -326,6 +326,24 @@ TEST_F(CutSceneHandlerTest, WithoutVoiceEachLineGivesWayAfterOneSecondWhileTypin
     EXPECT_EQ(chatText->text(), c);
 }
 
+TEST_F(CutSceneHandlerTest, TheLeadInWaitsInGameTimeAndTheLastLineLingersInRealTime) {
+    CutsceneSection& s = AddSection("Opening");
+    s.haveDialogues = true;
+    s.dialogues = {"Hi."};
+    Frames(1);
+    Time::SetTimeScale(0);
+    handler->StartDialogues();
+    Seconds(3);
+    EXPECT_FALSE(chatPanel->activeSelf());
+    Time::SetTimeScale(1);
+    Seconds(1.1);
+    ASSERT_TRUE(chatPanel->activeSelf());
+    Time::SetTimeScale(0);
+    Seconds(2.2);
+    EXPECT_FALSE(chatPanel->activeSelf());
+    EXPECT_EQ(chatText->text(), "Hi.");
+}
+
 // ---- end-of-dialogue actions ----
 
 TEST(CutSceneHandlerEndOfDialogueTest, OnlyTheFirstSetActionIsTaken) {

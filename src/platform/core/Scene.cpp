@@ -55,6 +55,12 @@ std::size_t Scene::objectCount() const {
     return count;
 }
 
+Component* Scene::FindComponent(const TypeInfo& type) const {
+    for (const auto& root : roots_)
+        if (Component* found = root->GetComponentInChildren(type, true)) return found;
+    return nullptr;
+}
+
 void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
     object->SetSceneRecursive(this);

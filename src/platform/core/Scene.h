@@ -9,7 +9,9 @@
 
 namespace hl {
 
+class Component;
 class GameObject;
+class TypeInfo;
 
 class Scene {
 public:
@@ -34,6 +36,12 @@ public:
     // An object by its path from the root ("Canvas/Panel/Text"), active or not.
     [[nodiscard]] GameObject* Find(std::string_view path) const;
     [[nodiscard]] std::size_t objectCount() const;
+    // The first component of that type in the hierarchy, depth first, inactive objects included.
+    template <class T>
+    [[nodiscard]] T* FindComponent() const {
+        return static_cast<T*>(FindComponent(T::StaticType()));
+    }
+    [[nodiscard]] Component* FindComponent(const TypeInfo& type) const;
 
 private:
     friend class GameObject;
