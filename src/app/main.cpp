@@ -40,7 +40,8 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
         for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
         return 1;
     }
-    const std::string firstScene = play.startScene.empty() ? hl::FirstScene(options.contentDir) : play.startScene;
+    const std::string firstScene =
+        play.startScene.empty() ? hl::FirstScene(options.contentDir) : play.startScene;
     hl::Timeline timeline(std::cout);  // outlives the session: the engine's teardown still reports
     hl::Session session(options);
     session.AddSink(timeline);
@@ -85,8 +86,10 @@ int main(int argc, char** argv) {
     play->add_option("--seed", session.seed, "Random seed");
     play->add_option("--max-seconds", playOptions.maxSeconds, "Stop after this much real time")
         ->check(CLI::PositiveNumber);
-    play->add_option("--start", playOptions.startScene, "Start at this scene instead of the splash");
-    play->add_option("--chapter", playOptions.chapter, "Select this chapter (from 1) before starting")
+    play->add_option("--start", playOptions.startScene,
+                     "Start at this scene instead of the splash");
+    play->add_option("--chapter", playOptions.chapter,
+                     "Select this chapter (from 1) before starting")
         ->check(CLI::Range(1, 10));
     play->add_flag("--lose", playOptions.autopilot.lose, "Let the player die once, then respawn");
     play->add_flag("--skip-cutscenes", playOptions.autopilot.skipCutscenes,

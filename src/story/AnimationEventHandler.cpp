@@ -24,57 +24,85 @@ void Forward(const Singleton<Manager>& instance, Operation operation, const char
 
 }  // namespace
 
-void AnimationEventHandler::OnKillEffectImgComplete() { OnDeactivateKillEffectImgCall(); }
+void AnimationEventHandler::OnKillEffectImgComplete() {
+    OnDeactivateKillEffectImgCall();
+}
 void AnimationEventHandler::OnDeactivateKillEffectImgCall() {
-    Forward(GameManager::instance, &GameManager::DeactivateKillEffectImg, "OnKillEffectImgComplete");
+    Forward(GameManager::instance, &GameManager::DeactivateKillEffectImg,
+            "OnKillEffectImgComplete");
 }
 
-void AnimationEventHandler::Intro1GA() { Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_1"); }
-void AnimationEventHandler::Intro2GA() { Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_2"); }
-void AnimationEventHandler::Intro3GA() { Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_3"); }
-void AnimationEventHandler::Intro4GA() { Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_4"); }
-void AnimationEventHandler::Intro5GA() { Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_5"); }
+void AnimationEventHandler::Intro1GA() {
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_1");
+}
+void AnimationEventHandler::Intro2GA() {
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_2");
+}
+void AnimationEventHandler::Intro3GA() {
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_3");
+}
+void AnimationEventHandler::Intro4GA() {
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_4");
+}
+void AnimationEventHandler::Intro5GA() {
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_IntroCutScene_5");
+}
 
 void AnimationEventHandler::OnPerformShowroomExplosionEvent() {
-    Forward(GameManager::instance, &GameManager::PerformShowroomExplosion, "OnPerformShowroomExplosionEvent");
+    Forward(GameManager::instance, &GameManager::PerformShowroomExplosion,
+            "OnPerformShowroomExplosionEvent");
 }
 void AnimationEventHandler::OnStartAndersonClubExplosionEvent() {
-    Forward(GameManager::instance, &GameManager::StartAndersonClubExplosion, "OnStartAndersonClubExplosionEvent");
+    Forward(GameManager::instance, &GameManager::StartAndersonClubExplosion,
+            "OnStartAndersonClubExplosionEvent");
 }
-void AnimationEventHandler::ActivateCamera() { OnActivateCamera(); }
+void AnimationEventHandler::ActivateCamera() {
+    OnActivateCamera();
+}
 void AnimationEventHandler::OnActivateCamera() {
     Forward(GameManager::instance, &GameManager::ActivateFollowCamera, "ActivateCamera");
 }
-void AnimationEventHandler::OnBikeExit() { OnBikeExitComplete(); }
+void AnimationEventHandler::OnBikeExit() {
+    OnBikeExitComplete();
+}
 void AnimationEventHandler::OnBikeExitComplete() {
-    Forward(VehicleSwitchingManager::instance, &VehicleSwitchingManager::SwitchBikeCameraToPlayerCamera, "OnBikeExit");
+    Forward(VehicleSwitchingManager::instance,
+            &VehicleSwitchingManager::SwitchBikeCameraToPlayerCamera, "OnBikeExit");
 }
 void AnimationEventHandler::OnMissionCompleteEvent() {
     Forward(GameManager::instance, &GameManager::MissionComplete, "OnMissionCompleteEvent");
 }
 void AnimationEventHandler::OnShowFewHoursLaterPanelEvent() {
-    Forward(GameManager::instance, &GameManager::ShowFewHoursLaterPanel, "OnShowFewHoursLaterPanelEvent");
+    Forward(GameManager::instance, &GameManager::ShowFewHoursLaterPanel,
+            "OnShowFewHoursLaterPanelEvent");
 }
 void AnimationEventHandler::OnResetPlayerForLuxuryHouseEvent() {
-    Forward(EnemySpawnManager::instance, &EnemySpawnManager::ResetPlayerForLuxuryHouse, "OnResetPlayerForLuxuryHouseEvent");
+    Forward(EnemySpawnManager::instance, &EnemySpawnManager::ResetPlayerForLuxuryHouse,
+            "OnResetPlayerForLuxuryHouseEvent");
 }
 void AnimationEventHandler::OnEnableSecondaryEnvironmentEvent() {
-    Forward(EnemySpawnManager::instance, &EnemySpawnManager::EnableSecondaryEnvironment, "OnEnableSecondaryEnvironmentEvent");
+    Forward(EnemySpawnManager::instance, &EnemySpawnManager::EnableSecondaryEnvironment,
+            "OnEnableSecondaryEnvironmentEvent");
 }
 void AnimationEventHandler::ActivateMurderHouseScene() {
-    Forward(EnemySpawnManager::instance, &EnemySpawnManager::ActivateNextCheckpoint, "ActivateMurderHouseScene");
+    Forward(EnemySpawnManager::instance, &EnemySpawnManager::ActivateNextCheckpoint,
+            "ActivateMurderHouseScene");
 }
 void AnimationEventHandler::OnPerformScreenShotIntro() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::PerformScreenShotIntro, "OnPerformScreenShotIntro");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::PerformScreenShotIntro,
+            "OnPerformScreenShotIntro");
 }
 void AnimationEventHandler::OnCheckForNextCutsceneCall() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForNextCutScene, "OnCheckForNextCutsceneCall");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForNextCutScene,
+            "OnCheckForNextCutsceneCall");
 }
 void AnimationEventHandler::OnWaitForHeadShot() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::ActivateRevolverMuzzleFlash, "OnWaitForHeadShot");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::ActivateRevolverMuzzleFlash,
+            "OnWaitForHeadShot");
 }
 void AnimationEventHandler::OnDisableSplitScreen() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForDisableSplitScreen, "OnDisableSplitScreen");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForDisableSplitScreen,
+            "OnDisableSplitScreen");
 }
 void AnimationEventHandler::OnCheckForStartGameAfterDialogueEvent() {
     Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForStartGameAfterDialogue,
@@ -85,10 +113,12 @@ void AnimationEventHandler::OnCheckForActivateNextCutSceneEvent() {
             "OnCheckForActivateNextCutSceneEvent");
 }
 void AnimationEventHandler::OnCheckForStartDialogueEvent() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForStartDialogues, "OnCheckForStartDialogueEvent");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForStartDialogues,
+            "OnCheckForStartDialogueEvent");
 }
 void AnimationEventHandler::OnCheckForSplitScreen() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForSplitScreen, "OnCheckForSplitScreen");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForSplitScreen,
+            "OnCheckForSplitScreen");
 }
 void AnimationEventHandler::OnCHeckForFadeInEvent() {
     Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForFadeIn, "OnCHeckForFadeInEvent");
@@ -97,17 +127,19 @@ void AnimationEventHandler::OnCheckForFadeOutEvent() {
     Forward(CutSceneHandler::instance, &CutSceneHandler::CheckForFadeOut, "OnCheckForFadeOutEvent");
 }
 void AnimationEventHandler::OnCheckForActivateNextCheckpoint() {
-    Forward(CutSceneHandler::instance, &CutSceneHandler::ActivateNextCheckPoint, "OnCheckForActivateNextCheckpoint");
+    Forward(CutSceneHandler::instance, &CutSceneHandler::ActivateNextCheckPoint,
+            "OnCheckForActivateNextCheckpoint");
 }
 
 HL_REFLECT(AnimationEventHandler, Component) {
     HL_METHODS(OnKillEffectImgComplete, Intro1GA, Intro2GA, Intro3GA, Intro4GA, Intro5GA,
-               OnPerformShowroomExplosionEvent, OnStartAndersonClubExplosionEvent, ActivateCamera, OnBikeExit,
-               OnMissionCompleteEvent, OnShowFewHoursLaterPanelEvent, OnResetPlayerForLuxuryHouseEvent,
-               OnEnableSecondaryEnvironmentEvent, ActivateMurderHouseScene, OnPerformScreenShotIntro,
-               OnCheckForNextCutsceneCall, OnWaitForHeadShot, OnDisableSplitScreen,
-               OnCheckForStartGameAfterDialogueEvent, OnCheckForActivateNextCutSceneEvent,
-               OnCheckForStartDialogueEvent, OnCheckForSplitScreen, OnCHeckForFadeInEvent, OnCheckForFadeOutEvent,
+               OnPerformShowroomExplosionEvent, OnStartAndersonClubExplosionEvent, ActivateCamera,
+               OnBikeExit, OnMissionCompleteEvent, OnShowFewHoursLaterPanelEvent,
+               OnResetPlayerForLuxuryHouseEvent, OnEnableSecondaryEnvironmentEvent,
+               ActivateMurderHouseScene, OnPerformScreenShotIntro, OnCheckForNextCutsceneCall,
+               OnWaitForHeadShot, OnDisableSplitScreen, OnCheckForStartGameAfterDialogueEvent,
+               OnCheckForActivateNextCutSceneEvent, OnCheckForStartDialogueEvent,
+               OnCheckForSplitScreen, OnCHeckForFadeInEvent, OnCheckForFadeOutEvent,
                OnCheckForActivateNextCheckpoint);
 }
 

@@ -27,7 +27,8 @@ void PlayerShooter::Update() {
     const PlayerWeaponInput* input = weaponInput.get();
     const WeaponStats* weapon = input ? WeaponInHand(*input) : nullptr;
     if (!weapon) return;
-    if (const CharacterMotor* motor = GetComponent<CharacterMotor>(); motor && !motor->isAlive()) return;
+    if (const CharacterMotor* motor = GetComponent<CharacterMotor>(); motor && !motor->isAlive())
+        return;
     nextShotTime_ = Time::time() + weapon->fireInterval;
 
     const Vector3 origin = transform().position();
@@ -54,6 +55,8 @@ void PlayerShooter::Update() {
     if (target) target->TakeHit(weapon->damage);
 }
 
-HL_REFLECT(PlayerShooter, Component) { HL_FIELDS(weaponInput, aimCone); }
+HL_REFLECT(PlayerShooter, Component) {
+    HL_FIELDS(weaponInput, aimCone);
+}
 
 }  // namespace hl

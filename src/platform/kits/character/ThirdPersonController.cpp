@@ -12,7 +12,8 @@
 namespace hl {
 
 void ThirdPersonController::Update() {
-    if (const CharacterMotor* motor = GetComponent<CharacterMotor>(); motor && !motor->isAlive()) return;
+    if (const CharacterMotor* motor = GetComponent<CharacterMotor>(); motor && !motor->isAlive())
+        return;
     const double dt = Time::deltaTime();
     const double maxTurn = maxTurnRate * dt;
     const double turn = std::clamp(Input::GetAxis("Mouse X"), -maxTurn, maxTurn);
@@ -29,6 +30,8 @@ void ThirdPersonController::Update() {
     transform().Translate((right * stick.x + forward * stick.z) * (walkSpeed * dt));
 }
 
-HL_REFLECT(ThirdPersonController, Component) { HL_FIELDS(walkSpeed, maxTurnRate); }
+HL_REFLECT(ThirdPersonController, Component) {
+    HL_FIELDS(walkSpeed, maxTurnRate);
+}
 
 }  // namespace hl

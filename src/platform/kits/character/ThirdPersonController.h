@@ -12,7 +12,7 @@ class ThirdPersonController final : public Component {
 
     void Update() override;
 
-    double walkSpeed = 3;     // metres per second at full stick
+    double walkSpeed = 3;      // metres per second at full stick
     double maxTurnRate = 720;  // degrees per second a swipe can turn at most
 };
 

@@ -1,0 +1,96 @@
+// Chapter 1 played by the autopilot from the gameplay scene, end to end through the program: the
+// won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/ProgramRun.h"
+
+namespace hl {
+namespace {
+
+using test::ProgramResult;
+using test::ProgramRun;
+
+std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(test::ReadFile(file));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+bool Matches(const nlohmann::json& event, const nlohmann::json& pattern) {
+    for (const auto& [key, value] : pattern.items())
+        if (!event.contains(key) || event[key] != value) return false;
+    return true;
+}
+
+// The index just past the first event at or after `from` that matches, or 0 when none does.
+std::size_t Find(const std::vector<nlohmann::json>& events, const nlohmann::json& pattern,
+                 std::size_t from) {
+    for (std::size_t i = from; i < events.size(); ++i)
+        if (Matches(events[i], pattern)) return i + 1;
+    return 0;
+}
+
+class MissionPlayTest : public ::testing::Test {
+protected:
+    std::vector<nlohmann::json> Play(std::vector<std::string> extra) {
+        const std::filesystem::path trace = program.dir() / "trace.jsonl";
+        std::vector<std::string> args = {
+            "play",    "--start",      "Gameplay",      "--chapter",
+            "1",       "--fresh",      "--profile",     (program.dir() / "profile.db").string(),
+            "--trace", trace.string(), "--max-seconds", "300"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramResult result = program.Run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("nothing more happens"), std::string::npos) << result.out;
+        return ReadTrace(trace);
+    }
+
+    ProgramRun program;
+};
+
+TEST_F(MissionPlayTest, AWonRunPaysOutUnlocksAndGoesHome) {
+    const auto events = Play({});
+    std::size_t at = 0;
+    for (const nlohmann::json& step : {
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_1_Started"}},
+             nlohmann::json{{"kind", "timescale"}, {"value", 0.25}},
+             nlohmann::json{{"kind", "pref"}, {"key", "TotalUnlockedChapters"}, {"value", 2}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Complete"}},
+             nlohmann::json{{"kind", "pref"}, {"key", "DiamondsEarned"}, {"value", 60}},
+             nlohmann::json{{"kind", "scene"}, {"name", "MainMenu"}, {"phase", "activated"}},
+         }) {
+        at = Find(events, step, at);
+        ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();
+    }
+    EXPECT_EQ(Find(events, {{"kind", "analytics"}, {"name", "Chapter_1_Failed"}}, 0), 0u);
+}
+
+TEST_F(MissionPlayTest, ALostRunFailsRespawnsAndThenWins) {
+    const auto events = Play({"--lose"});
+    std::size_t at = 0;
+    for (const nlohmann::json& step : {
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_1_Started"}},
+             nlohmann::json{{"kind", "timescale"}, {"value", 0.25}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Failed"}},
+             nlohmann::json{{"kind", "scene"}, {"name", "Gameplay"}, {"phase", "activated"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_1_Started"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Complete"}},
+         }) {
+        at = Find(events, step, at);
+        ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();
+    }
+}
+
+}  // namespace
+}  // namespace hl
