@@ -19,6 +19,8 @@ class GameObject;
 class Transform;
 class Engine;
 class Scheduler;
+class Collider;
+struct Collision;
 
 class Component : public Object {
 public:
@@ -65,6 +67,14 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics contacts, sent to every live component of both objects of the contact: a trigger
+    // volume meets another collider, or two solid colliders touch.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
 private:
     friend class GameObject;

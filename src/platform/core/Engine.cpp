@@ -74,6 +74,7 @@ Engine* Engine::currentOrNull() {
 
 void Engine::Frame(double realSeconds) {
     currentEngine = this;
+    progressNoted_ = false;
     clock_.BeginFrame(realSeconds);
     input_.BeginFrame();
     scheduler_.BeginFrame();
@@ -96,7 +97,7 @@ void Engine::Frame(double realSeconds) {
 }
 
 bool Engine::HasPendingWork() const {
-    return scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() ||
+    return progressNoted_ || scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() ||
            !startQueue_.empty() || !destroyQueue_.empty() || !delayedDestroys_.empty() ||
            std::any_of(systems_.begin(), systems_.end(), [](System* s) { return s->Busy(); });
 }

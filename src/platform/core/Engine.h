@@ -56,8 +56,12 @@ public:
 
     // Runs one frame that took `realSeconds` of real time.
     void Frame(double realSeconds);
-    // Anything still to happen by itself: routines, delayed calls, pending destruction, loads.
+    // Anything still to happen by itself: routines, delayed calls, pending destruction, loads,
+    // and per-frame work that said in the last frame that it is heading somewhere.
     [[nodiscard]] bool HasPendingWork() const;
+    // Called in a frame by per-frame work still under way (a fade, a slide, a bullet in flight),
+    // which no routine or delayed call stands for.
+    void NoteProgress() { progressNoted_ = true; }
 
     [[nodiscard]] Clock& clock() { return clock_; }
     [[nodiscard]] const Clock& clock() const { return clock_; }
@@ -139,6 +143,7 @@ private:
     std::vector<std::unique_ptr<System>> ownedSystems_;
     std::vector<Component*> lists_[3];
     bool listsDirty_ = false;
+    bool progressNoted_ = false;  // in the frame that ran last
     std::vector<ObjectHandle> startQueue_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;  // heap by due time
