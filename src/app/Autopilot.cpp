@@ -41,16 +41,21 @@ void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects
 
 }  // namespace
 
-Button* Autopilot::ChooseButton(Engine& engine) const {
+Button* Autopilot::ChooseButton(Engine& engine) {
     // Which role it goes for, in order: a fail screen is answered with a respawn the first time
-    // when told to lose, else by going home; finished screens are continued.
-    std::vector<std::string> wanted = {"continue"};
+    // when told to lose, else by going home; finished screens are continued. An action button
+    // (hack, plant, open) is pressed once; pressing it again before it goes away does nothing.
+    std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
+    std::vector<std::string> wanted = {"continue", "action"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
     wanted.push_back("home");
     if (options_.skipCutscenes) wanted.push_back("skip");
     Button* best = nullptr;
     std::size_t bestRank = wanted.size();
     ForEachActiveButton(engine.activeScene().rootObjects(), [&](Button& button) {
+        if (std::find(pressedActions_.begin(), pressedActions_.end(), Ref<Button>(&button)) !=
+            pressedActions_.end())
+            return;
         const auto it = std::find(wanted.begin(), wanted.end(), RoleOf(button));
         const auto rank = static_cast<std::size_t>(it - wanted.begin());
         if (rank < bestRank) {
@@ -71,6 +76,7 @@ bool Autopilot::Act(Engine& engine) {
         if (now - buttonSeenAt_ >= kReactionSeconds) {
             ReleaseInputs(engine);
             if (RoleOf(*button) == "respawn") respawned_ = true;
+            if (RoleOf(*button) == "action") pressedActions_.emplace_back(button);
             buttonSeen_ = nullptr;
             button->Click();
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
 namespace hl {
 
 class Button;
@@ -25,12 +27,13 @@ public:
     bool Act(Engine& engine);
 
 private:
-    [[nodiscard]] Button* ChooseButton(Engine& engine) const;
+    [[nodiscard]] Button* ChooseButton(Engine& engine);
     bool Fight(Engine& engine, GameObject& player);
     void ReleaseInputs(Engine& engine);
 
     AutopilotOptions options_;
     bool respawned_ = false;
+    std::vector<Ref<Button>> pressedActions_;  // action buttons pressed while they stay up
     double buttonSeenAt_ = -1;  // real time at which the button about to be pressed appeared
     const Button* buttonSeen_ = nullptr;
 };

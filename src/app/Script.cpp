@@ -15,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::initializer_list<std::string_view> kScriptKeys = {"scene", "profile",    "frameTime",
-                                                             "seed",  "maxSeconds", "steps"};
+const std::initializer_list<std::string_view> kScriptKeys = {
+    "scene", "profile", "frameTime", "seed", "maxSeconds", "autopilot", "steps"};
 const std::initializer_list<std::string_view> kActionKeys = {
     "click",        "call",       "animEvent", "input", "wait",
     "waitRealtime", "waitFrames", "waitFor",   "expect"};
@@ -381,6 +381,15 @@ Script ParseScript(const nlohmann::json& document) {
         script.seed = static_cast<std::uint64_t>(Count(*it, "/seed"));
     if (const auto it = document.find("maxSeconds"); it != document.end())
         script.maxSeconds = Seconds(*it, "/maxSeconds", false);
+    if (const auto it = document.find("autopilot"); it != document.end()) {
+        RequireObject(*it, "/autopilot", "an object of autopilot options");
+        CheckKeys(*it, "/autopilot", {"lose", "skipCutscenes"}, "the autopilot");
+        AutopilotOptions& autopilot = script.autopilot.emplace();
+        if (const auto lose = it->find("lose"); lose != it->end())
+            autopilot.lose = Bool(*lose, "/autopilot/lose");
+        if (const auto skip = it->find("skipCutscenes"); skip != it->end())
+            autopilot.skipCutscenes = Bool(*skip, "/autopilot/skipCutscenes");
+    }
     const json& steps = Member(document, "steps", "");
     if (!steps.is_array()) Expected("/steps", "a list of steps", steps);
     for (std::size_t i = 0; i < steps.size(); ++i)

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hl {
@@ -121,6 +122,7 @@ struct ScriptStep {
 
 struct Script {
     std::optional<std::string> scene;  // none: the first scene of the build
+    std::optional<AutopilotOptions> autopilot;  // plays alongside the steps when set
     std::vector<std::pair<std::string, PrefValue>> profile;
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;

@@ -25,7 +25,9 @@ constexpr double kTimeTolerance = 1e-9;
 class ScriptRun {
 public:
     ScriptRun(const Script& script, Session& session, const TraceRecorder& recorder)
-        : script_(script), session_(session), engine_(session.engine()), trace_(recorder.events) {}
+        : script_(script), session_(session), engine_(session.engine()), trace_(recorder.events) {
+        if (script.autopilot) autopilot_.emplace(*script.autopilot);
+    }
 
     // None when every step was done, else the failing place and why.
     std::optional<ScriptError> Run() {
@@ -35,6 +37,7 @@ public:
             if (engine_.clock().unscaledTime() + kTimeTolerance >= script_.maxSeconds)
                 return TimedOut();
             try {
+                if (autopilot_) autopilot_->Act(engine_);
                 session_.Frame();
             } catch (const std::exception& e) {
                 return ScriptError(script_.steps[next_].pointer,
@@ -189,6 +192,7 @@ private:
     std::size_t scanFrom_ = 0;  // where the events the step may still look at begin
     double dueTime_ = 0;
     std::int64_t dueFrame_ = 0;
+    std::optional<Autopilot> autopilot_;
 };
 
 }  // namespace

@@ -49,10 +49,14 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
     session.Start(firstScene);
     hl::Engine& engine = session.engine();
     hl::Autopilot autopilot(play.autopilot);
+    // Work started late in a frame (a fade a routine has just begun) shows up in the next one,
+    // so the game counts as idle only after two quiet frames in a row.
+    int quietFrames = 0;
     while (engine.clock().unscaledTime() < play.maxSeconds) {
         const bool busy = autopilot.Act(engine);
         session.Frame();
-        if (!busy && !engine.HasPendingWork()) {
+        quietFrames = busy || engine.HasPendingWork() ? 0 : quietFrames + 1;
+        if (quietFrames == 2) {
             std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n",
                                      engine.clock().unscaledTime());
             return 0;

@@ -24,7 +24,6 @@
 namespace hl {
 namespace {
 
-constexpr double kSlowMoScale = 0.5;
 constexpr double kPlayerDeathScale = 0.25;
 
 void Warn(const std::string& message) {

@@ -37,6 +37,8 @@ class CharacterHealth final : public HealthComponent {
 
     // Seconds of game time a dead character lies before its object is removed.
     static constexpr double kCorpseSeconds = 6;
+    // The time scale while the slow-motion bullet flies.
+    static constexpr double kSlowMoScale = 0.5;
     // Absolute height at which dropped pickups appear.
     static constexpr double kPickupHeight = 2;
 

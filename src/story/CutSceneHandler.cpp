@@ -100,6 +100,8 @@ void CutSceneHandler::Start() {
 void CutSceneHandler::Update() {
     UpdateFades();
     UpdateSplitScreens();
+    if (startFadeIn || startFadeOut || startEnableSplitScreen || startDisableSplitScreen)
+        Engine::current().NoteProgress();
 }
 
 // Sections and the camera chain.

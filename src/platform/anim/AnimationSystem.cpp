@@ -2,6 +2,8 @@
 // that is closed after the next pass, so the list may change while it is walked.
 #include "platform/anim/AnimationSystem.h"
 
+#include <algorithm>
+
 #include "platform/anim/Animator.h"
 
 namespace hl {
@@ -25,6 +27,11 @@ void AnimationSystem::AnimationPass() {
     for (std::size_t i = 0; i < count; ++i)
         if (Animator* animator = playing_[i]) animator->Advance(deltaTime);
     if (vacant_ > 0) Compact();
+}
+
+bool AnimationSystem::Busy() const {
+    return std::any_of(playing_.begin(), playing_.end(),
+                       [](const Animator* a) { return a && a->IsPlayingToEnd(); });
 }
 
 void AnimationSystem::Compact() {

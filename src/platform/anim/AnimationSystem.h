@@ -27,6 +27,8 @@ public:
     [[nodiscard]] std::size_t playingCount() const { return playing_.size() - vacant_; }
 
     void AnimationPass() override;
+    // Some animator is playing a clip toward its end.
+    [[nodiscard]] bool Busy() const override;
 
 private:
     void Compact();

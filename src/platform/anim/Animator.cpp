@@ -317,6 +317,11 @@ void Animator::TakeTransition() {
     }
 }
 
+bool Animator::IsPlayingToEnd() const {
+    if (!isActiveAndEnabled() || !HasState() || !clip_ || Loops()) return false;
+    return speed_ * started_->states[state_].speed > 0 && normalizedTime() < 1;
+}
+
 bool Animator::HasState() const {
     return started_ && state_ < started_->states.size();
 }

@@ -51,6 +51,10 @@ class Animator final : public Component {
     // this keeps growing past 1.
     [[nodiscard]] double normalizedTime() const;
     [[nodiscard]] bool IsInState(std::string_view name) const;
+    // Playing a clip that has not reached its end yet, and not paused: its end, and the events
+    // still ahead, will come by themselves. A looping clip never ends and an empty state has
+    // nothing to play, so neither counts.
+    [[nodiscard]] bool IsPlayingToEnd() const;
 
     void Awake() override;
     void OnEnable() override;

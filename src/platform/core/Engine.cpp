@@ -324,6 +324,8 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent,
         active_->AttachRoot(std::move(copy));
     if (position) placed.transform().SetPosition(*position);
     if (rotation) placed.transform().SetRotation(*rotation);
+    if (trace_.enabled())
+        trace_.Emit("instantiate", {{"path", placed.path()}, {"template", original.name()}});
     placed.RefreshActivation();
     return placed;
 }

@@ -8,6 +8,16 @@
 
 namespace hl {
 
+void Camera::SetRect(Rect viewport) {
+    const bool changed = viewport.x != rect.x || viewport.y != rect.y ||
+                         viewport.width != rect.width || viewport.height != rect.height;
+    rect = viewport;
+    Trace& trace = Engine::current().trace();
+    if (changed && trace.enabled())
+        trace.Emit("camera", {{"path", gameObject().path()},
+                              {"rect", {viewport.x, viewport.y, viewport.width, viewport.height}}});
+}
+
 void Camera::SetFieldOfView(double degrees) {
     if (std::isnan(degrees)) {
         Engine::current().trace().Warning("Camera " + gameObject().path() +

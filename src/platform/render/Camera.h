@@ -13,7 +13,8 @@ class Camera final : public Component {
     static constexpr double kMinFieldOfView = 1e-5;
     static constexpr double kMaxFieldOfView = 179;
 
-    void SetRect(Rect viewport) { rect = viewport; }
+    // A change is traced ("camera", with the rectangle), so split screens can be followed.
+    void SetRect(Rect viewport);
     // Degrees, vertical; clamped to kMinFieldOfView…kMaxFieldOfView, a non-number is ignored.
     void SetFieldOfView(double degrees);
 

@@ -10,6 +10,10 @@
 
 namespace hl {
 
+// Clocks are sums of frame times, which drift by rounding: a wait of 0.25 s at 1/60 s per frame
+// must end after 15 frames, not 16.
+constexpr double kDueTolerance = 1e-9;
+
 Scheduler::Scheduler(const Clock& clock) : clock_(clock) {}
 
 Scheduler::~Scheduler() {
@@ -119,7 +123,7 @@ void Scheduler::WaitFrame(std::uint32_t slot) {
 }
 
 void Scheduler::ResumeDue(std::vector<Wake>& heap, double now) {
-    while (!heap.empty() && heap.front().due <= now) {
+    while (!heap.empty() && heap.front().due <= now + kDueTolerance) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         const Wake wake = heap.back();
         heap.pop_back();
@@ -160,7 +164,7 @@ bool Scheduler::IsInvoking(const Component& target, std::string_view method) con
 
 void Scheduler::RunDelayedCalls() {
     const double now = clock_.frameStartTime();
-    while (!calls_.empty() && calls_.front().due <= now) {
+    while (!calls_.empty() && calls_.front().due <= now + kDueTolerance) {
         std::pop_heap(calls_.begin(), calls_.end(), Later{});
         const Call call = calls_.back();
         calls_.pop_back();

@@ -37,7 +37,10 @@ void EnemyShooter::OnEnable() {
 void EnemyShooter::Update() {
     const bool alive = isAlive();
     GameObject* player = FindPlayer();
-    if (alive && player) Face(*player);
+    if (alive && player) {
+        Face(*player);
+        if (InReach(*player)) Engine::current().NoteProgress();  // a fight is going on
+    }
 
     // Shots fall due on a fixed beat; a due shot that cannot be taken is skipped, not saved up.
     const double now = Time::time();
@@ -46,10 +49,14 @@ void EnemyShooter::Update() {
     if (nextShotTime_ <= now) nextShotTime_ = now + fireInterval;
 
     if (!alive || !player) return;
-    auto* playerHealth = player->GetComponent<HealthComponent>();
-    if (!playerHealth || playerHealth->Health <= 0) return;
-    if (Vector3::Distance(transform().position(), player->transform().position()) > range) return;
-    Fire(*player, *playerHealth);
+    if (!InReach(*player)) return;
+    Fire(*player, *player->GetComponent<HealthComponent>());
+}
+
+bool EnemyShooter::InReach(const GameObject& player) const {
+    const auto* health = player.GetComponent<HealthComponent>();
+    return health && health->Health > 0 &&
+           Vector3::Distance(transform().position(), player.transform().position()) <= range;
 }
 
 GameObject* EnemyShooter::FindPlayer() {

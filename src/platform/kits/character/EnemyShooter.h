@@ -33,6 +33,7 @@ class EnemyShooter final : public Component {
 private:
     [[nodiscard]] GameObject* FindPlayer();
     void Face(const GameObject& player);
+    [[nodiscard]] bool InReach(const GameObject& player) const;  // alive and within range
     void Fire(GameObject& player, HealthComponent& playerHealth);
 
     Ref<GameObject> player_;
