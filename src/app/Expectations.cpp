@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -87,6 +89,15 @@ std::optional<std::string> CheckAbsent(const NoTraceCondition& c,
                        trace[*at].ToJson().dump());
 }
 
+std::optional<std::string> CheckCount(const TraceCountCondition& c,
+                                      std::span<const TraceEvent> trace) {
+    const auto found = std::count_if(trace.begin(), trace.end(),
+                                     [&](const TraceEvent& e) { return Matches(c.pattern, e); });
+    if (found == c.count) return std::nullopt;
+    return fmt::format("expected {} event(s) {}, there are {}", c.count, Describe(c.pattern),
+                       found);
+}
+
 bool FieldEquals(const TraceEvent& event, const std::string& key, const json& value) {
     if (key == "frame") return value == json(event.frame);
     if (key == "t") return value == json(event.t);
@@ -137,6 +148,8 @@ std::optional<std::string> CheckCondition(const Condition& condition, Engine& en
                 return CheckScene(c, engine);
             else if constexpr (std::is_same_v<C, TraceOrderCondition>)
                 return CheckOrder(c, trace);
+            else if constexpr (std::is_same_v<C, TraceCountCondition>)
+                return CheckCount(c, trace);
             else
                 return CheckAbsent(c, trace);
         },

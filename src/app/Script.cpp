@@ -23,8 +23,8 @@ const std::initializer_list<std::string_view> kActionKeys = {
 const std::initializer_list<std::string_view> kStepKeys = {
     "at",    "atRealtime", "after",        "until",      "click",   "call",  "animEvent",
     "input", "wait",       "waitRealtime", "waitFrames", "waitFor", "expect"};
-const std::initializer_list<std::string_view> kExpectKeys = {"pref",  "text",  "active",
-                                                             "scene", "trace", "noTrace"};
+const std::initializer_list<std::string_view> kExpectKeys = {
+    "pref", "text", "active", "scene", "trace", "noTrace", "count"};
 const std::initializer_list<std::string_view> kUntilKeys = {"pref", "text", "active", "scene"};
 
 // JSON pointer escaping of one reference token.
@@ -260,7 +260,12 @@ std::vector<Condition> Conditions(const json& value, const std::string& pointer,
             out.push_back(Condition{at, SceneCondition{String(v, at)}});
         else if (key == "noTrace")
             out.push_back(Condition{at, NoTraceCondition{Pattern(v, at)}});
-        else {
+        else if (key == "count") {
+            RequireObject(v, at, "{\"of\": pattern, \"is\": n}");
+            CheckKeys(v, at, {"of", "is"}, "a count");
+            out.push_back(Condition{at, TraceCountCondition{Pattern(Member(v, "of", at), At(at, "of")),
+                                                            Count(Member(v, "is", at), At(at, "is"))}});
+        } else {
             if (!v.is_array() || v.empty()) Expected(at, "a non-empty list of trace patterns", v);
             TraceOrderCondition order;
             for (std::size_t i = 0; i < v.size(); ++i)

@@ -57,11 +57,16 @@ struct TraceOrderCondition {
 struct NoTraceCondition {
     TracePattern pattern;
 };
+// Exactly this many events since the run started match the pattern.
+struct TraceCountCondition {
+    TracePattern pattern;
+    std::int64_t count = 0;
+};
 
 struct Condition {
     std::string pointer;
     std::variant<PrefCondition, TextCondition, ActiveCondition, SceneCondition, TraceOrderCondition,
-                 NoTraceCondition>
+                 NoTraceCondition, TraceCountCondition>
         what;
 };
 

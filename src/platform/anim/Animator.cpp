@@ -17,6 +17,8 @@ namespace {
 // A frame crosses at most this many loops' worth of events; a tiny looping clip played very
 // fast would otherwise raise without end.
 constexpr int kMaxLoopsPerFrame = 64;
+// Clip time is a sum of frame times and drifts by rounding.
+constexpr double kTimeTolerance = 1e-9;
 
 void TraceAnim(const Animator& animator, std::string_view op, std::string_view name,
                nlohmann::json value) {
@@ -276,7 +278,10 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
     const Ref<Animator> self(this);
     const std::uint64_t entry = entries_;
     const std::vector<AnimationEvent>& events = clip_->events;
-    const auto crossed = [&](double t) { return (fromIncluded ? t >= from : t > from) && t <= to; };
+    // Both ends are shifted by the tolerance, so the frames still split the clip's time exactly
+    // and an event is not missed by a frame whose summed time falls short of it by rounding.
+    const double lo = from + kTimeTolerance, hi = to + kTimeTolerance;
+    const auto crossed = [&](double t) { return (fromIncluded ? t >= from : t > lo) && t <= hi; };
     // A receiver may destroy, disable or replay this animator; what follows is then not sent.
     const auto raise = [&](const AnimationEvent& event) {
         RaiseAnimationEvent(gameObject(), event.function, EventArgument(event));
