@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -87,24 +88,11 @@ constexpr int kCountedFrames = 1'000;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kForever = 1e9;
 
-using SteadyClock = std::chrono::steady_clock;
-
-// The fastest round of each measurement: noise on a shared machine only ever adds time.
-struct Best {
-    double ns = std::numeric_limits<double>::infinity();
-    void Add(double value) { ns = std::min(ns, value); }
-    [[nodiscard]] bool measured() const { return ns != std::numeric_limits<double>::infinity(); }
-};
+using bench::Best;
+using bench::NanosPerIteration;
+using bench::Verdict;
 
 Best plainCallNs, engineLayoutCallNs, frameLoopNs, emptyFrameNs, sleepersFrameNs;
-
-template <class Body>
-double NanosPerIteration(benchmark::State& state, Body&& body) {
-    const auto start = SteadyClock::now();
-    for (auto _ : state) body();
-    const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
-    return elapsed.count() / static_cast<double>(state.iterations());
-}
 
 class BenchCounter final : public hl::Component {
     HL_COMPONENT(BenchCounter)
@@ -258,9 +246,6 @@ AllocationCount SteadyStateAllocations() {
     return {counted, nullptr};
 }
 
-const char* Verdict(bool within) {
-    return within ? "ok" : "OVER BUDGET";
-}
 
 HL_REFLECT(BenchCounter, Component) {}
 HL_REFLECT(BenchSleeper, Component) {

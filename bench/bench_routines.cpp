@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -28,24 +29,11 @@ constexpr int kWarmUpFrames = 10;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kResumeBudgetNs = 150;
 
-using SteadyClock = std::chrono::steady_clock;
-
-// The fastest round of each measurement: noise on a shared machine only ever adds time.
-struct Best {
-    double ns = std::numeric_limits<double>::infinity();
-    void Add(double value) { ns = std::min(ns, value); }
-    [[nodiscard]] bool measured() const { return ns != std::numeric_limits<double>::infinity(); }
-};
+using bench::Best;
+using bench::NanosPerIteration;
 
 Best bareResumeNs, sleepingFrameNs, resumingFrameNs;
 
-template <class Body>
-double NanosPerIteration(benchmark::State& state, Body&& body) {
-    const auto start = SteadyClock::now();
-    for (auto _ : state) body();
-    const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
-    return elapsed.count() / static_cast<double>(state.iterations());
-}
 
 // The baseline: a coroutine with nothing around it, suspended and resumed by hand.
 struct BareTask {
@@ -163,7 +151,7 @@ int main(int argc, char** argv) {
             "routine resume: %.2f ns per resumed routine (10,000 of 100,000 live each frame) vs "
             "%.2f ns bare coroutine resume = %.2fx (budget <= %.0f ns per resume) %s\n",
             perResume, bareResumeNs.ns, perResume / bareResumeNs.ns, kResumeBudgetNs,
-            perResume <= kResumeBudgetNs ? "ok" : "OVER BUDGET");
+            bench::Verdict(perResume <= kResumeBudgetNs));
     }
     return 0;
 }
