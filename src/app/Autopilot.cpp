@@ -20,13 +20,24 @@ constexpr double kReactionSeconds = 0.6;  // real time between seeing a button a
 constexpr double kFireAngle = 3;          // degrees off target at which it opens fire
 constexpr double kSwipeLimit = 12;        // degrees it turns per frame at most
 
-template <class Fn>
-void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
+constexpr double kGoalReach = 0.5;        // metres from a goal at which it stops walking
+constexpr double kWalkAngle = 45;         // degrees off the goal within which it walks forward
+
+// Visits every component of type T on the active objects of a hierarchy.
+template <class T, class Fn>
+void ForEachActive(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
     for (const auto& o : objects) {
         if (!o->activeInHierarchy()) continue;
-        if (auto* button = o->GetComponent<Button>(); button && button->IsClickable()) fn(*button);
-        ForEachActiveButton(o->children(), fn);
+        if (auto* component = o->GetComponent<T>()) fn(*component);
+        ForEachActive<T>(o->children(), fn);
     }
+}
+
+template <class Fn>
+void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
+    ForEachActive<Button>(objects, [&](Button& button) {
+        if (button.IsClickable()) fn(button);
+    });
 }
 
 [[nodiscard]] std::string RoleOf(const Button& button) {
@@ -46,7 +57,7 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     // when told to lose, else by going home; finished screens are continued. An action button
     // (hack, plant, open) is pressed once; pressing it again before it goes away does nothing.
     std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
-    std::vector<std::string> wanted = {"continue", "action"};
+    std::vector<std::string> wanted = {"continue", "answer", "action"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
     wanted.push_back("home");
     if (options_.skipCutscenes) wanted.push_back("skip");
@@ -88,7 +99,7 @@ bool Autopilot::Act(Engine& engine) {
         ReleaseInputs(engine);
         return false;
     }
-    return Fight(engine, *player);
+    return Fight(engine, *player) || Walk(engine, *player);
 }
 
 bool Autopilot::Fight(Engine& engine, GameObject& player) {
@@ -104,16 +115,43 @@ bool Autopilot::Fight(Engine& engine, GameObject& player) {
         }
     }
     InputState& input = engine.input();
-    if (!target) {
-        ReleaseInputs(engine);
-        return false;
-    }
+    if (!target) return false;
     Vector3 ahead = player.transform().forward();
     Vector3 toTarget = target->transform().position() - from;
     ahead.y = toTarget.y = 0;
     const double offBy = Vector3::SignedAngle(ahead, toTarget, Vector3::up);
     input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
     input.SetButton("Fire1", std::abs(offBy) <= kFireAngle);
+    return true;
+}
+
+bool Autopilot::Walk(Engine& engine, GameObject& player) {
+    // The goal in view is where the objective's marker points: the nearest active object the
+    // content marks with the role "goal".
+    const Vector3 from = player.transform().position();
+    GameObject* goal = nullptr;
+    double nearest = 0;
+    ForEachActive<AutopilotHint>(engine.activeScene().rootObjects(), [&](AutopilotHint& hint) {
+        if (hint.role != "goal") return;
+        const double d = Vector3::Distance(from, hint.transform().position());
+        if (!goal || d < nearest) {
+            goal = &hint.gameObject();
+            nearest = d;
+        }
+    });
+    Vector3 toGoal = goal ? goal->transform().position() - from : Vector3::zero;
+    toGoal.y = 0;
+    if (!goal || toGoal.magnitude() <= kGoalReach) {
+        ReleaseInputs(engine);
+        return false;
+    }
+    Vector3 ahead = player.transform().forward();
+    ahead.y = 0;
+    const double offBy = Vector3::SignedAngle(ahead, toGoal, Vector3::up);
+    InputState& input = engine.input();
+    input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
+    input.SetAxis("Vertical", std::abs(offBy) <= kWalkAngle ? 1 : 0);
+    input.SetButton("Fire1", false);
     return true;
 }
 

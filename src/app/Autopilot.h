@@ -1,5 +1,6 @@
 // Plays as a person would: it looks at what is on screen (the buttons shown, the enemies in view,
-// whether the player still stands) and acts only through the player's inputs and button clicks.
+// the objective's marker, whether the player still stands) and acts only through the player's
+// inputs and button clicks.
 #pragma once
 
 #include <string>
@@ -23,12 +24,13 @@ public:
     explicit Autopilot(AutopilotOptions options) : options_(options) {}
 
     // Called once per frame, before the frame runs. True while it is in the middle of something:
-    // a fight, or a button it is about to press.
+    // a fight, a walk to the objective, or a button it is about to press.
     bool Act(Engine& engine);
 
 private:
     [[nodiscard]] Button* ChooseButton(Engine& engine);
     bool Fight(Engine& engine, GameObject& player);
+    bool Walk(Engine& engine, GameObject& player);
     void ReleaseInputs(Engine& engine);
 
     AutopilotOptions options_;
