@@ -95,10 +95,12 @@ bool Autopilot::Act(Engine& engine) {
     }
     buttonSeen_ = nullptr;
     GameObject* player = GameObject::FindWithTag("Player");
-    if (!player || !Alive(*player) || (options_.lose && !respawned_)) {
+    if (!player || !Alive(*player)) {
         ReleaseInputs(engine);
         return false;
     }
+    // Told to lose, it walks into the fight without firing back until it has respawned.
+    if (options_.lose && !respawned_) return Walk(engine, *player);
     return Fight(engine, *player) || Walk(engine, *player);
 }
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/SceneFile.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/kits/ads/AdClient.h"
 #include "platform/kits/AnalyticsLog.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/ProfilePath.h"
@@ -58,6 +60,12 @@ Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) 
     engineOptions.prefs = profile_.get();
     engineOptions.seed = options.seed;
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
+    DeviceSettings& device = DeviceServices::Of(*engine_).settings;
+    device.internetReachable = !options.offline;
+    device.openUrls = options.openUrls;
+    AdClientSettings& ads = AdClient::Of(*engine_).settings;
+    ads.offline = options.offline;
+    ads.noFill = options.noFill;
     if (options.traceFile) {
         traceFile_ = std::make_unique<JsonLinesSink>(*options.traceFile);
         engine_->trace().AddSink(*traceFile_);

@@ -24,6 +24,9 @@ struct SessionOptions {
     std::optional<std::filesystem::path> traceFile;
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;
+    bool offline = false;   // no internet access: ads cannot start, reachability says so
+    bool noFill = false;    // the ad service has no video to give
+    bool openUrls = false;  // addresses the game opens are really opened
 };
 
 // The scene the build starts with, from content/build.json.

@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Timeline.h"
 #include "platform/data/SceneFile.h"
+#include "platform/device/DeviceServices.h"
 #include "profile/PlayerPrefHandler.h"
 
 namespace {
@@ -55,6 +56,10 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
     while (engine.clock().unscaledTime() < play.maxSeconds) {
         const bool busy = autopilot.Act(engine);
         session.Frame();
+        if (hl::DeviceServices::Of(engine).quitRequested()) {
+            std::cout << fmt::format("{:9.3f}s  the game quit\n", engine.clock().unscaledTime());
+            return 0;
+        }
         quietFrames = busy || engine.HasPendingWork() ? 0 : quietFrames + 1;
         if (quietFrames == 2) {
             std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n",
@@ -98,6 +103,10 @@ int main(int argc, char** argv) {
     play->add_flag("--lose", playOptions.autopilot.lose, "Let the player die once, then respawn");
     play->add_flag("--skip-cutscenes", playOptions.autopilot.skipCutscenes,
                    "Press skip when a cutscene offers it");
+    play->add_flag("--offline", session.offline, "Play without internet access");
+    play->add_flag("--no-fill", session.noFill, "The ad service has no video to give");
+    play->add_flag("--open-urls", session.openUrls,
+                   "Open the addresses the game opens (store, privacy) with xdg-open");
 
     std::filesystem::path script;
     CLI::App* run = app.add_subcommand("run", "Run a scripted session and check its expectations.");

@@ -15,6 +15,8 @@
 #include "platform/core/Transform.h"
 #include "platform/kits/character/CharacterMotor.h"
 #include "profile/PlayerPrefHandler.h"
+#include "story/MobilePhoneHandler.h"
+#include "story/VoiceOverManager.h"
 
 namespace hl {
 namespace {
@@ -50,6 +52,28 @@ void SetActive(const Ref<GameObject>& object, bool active, std::string_view what
 Animator* AnimatorOf(GameObject& object) {
     if (auto* animator = object.GetComponent<Animator>()) return animator;
     return object.GetComponentInChildren<Animator>(true);
+}
+
+// Hands a checkpoint's call data to the voice-over and the phone, when the checkpoint has any.
+void PrepareCall(const CheckPoint& cp) {
+    if (!cp.haveCallClip) return;
+    if (auto* voice = VoiceOverManager::instance.get())
+        voice->callerChatClip = cp.callerChatClip;
+    else
+        Warn("EnemySpawnManager: no VoiceOverManager in the scene; the call's clip is not set");
+    if (auto* phone = MobilePhoneHandler::instance.get()) {
+        phone->fullText = cp.chatText;
+        phone->cutCallForFirstCheckpoint = cp.isFirstCheckpoint;
+    } else {
+        Warn("EnemySpawnManager: no MobilePhoneHandler in the scene; the call text is not set");
+    }
+}
+
+void RingPhone() {
+    if (auto* voice = VoiceOverManager::instance.get())
+        voice->PlayIncommingCall();
+    else
+        Warn("EnemySpawnManager: no VoiceOverManager in the scene; the phone does not ring");
 }
 
 }  // namespace
@@ -88,6 +112,7 @@ void EnemySpawnManager::OnEnable() {
             currentChapter = PlayerPrefHandler::GetSelectedChapter();
         MovePlayerTo(playerTempSpawnPoint ? &playerTempSpawnPoint->transform() : nullptr,
                      "playerTempSpawnPoint");
+        if (Chapter* chapter = currentChapterData(); chapter && chapter->haveStartCall) RingPhone();
     }
     if (Chapter* chapter = currentChapterData())
         SetActive(chapter->chapter, true, "EnemySpawnManager.chapters[].chapter");
@@ -106,6 +131,7 @@ void EnemySpawnManager::Start() {
     if (CheckPoint* cp = currentCheckPointData()) {
         maxWaveEnemy = cp->maxWaveEnemy;
         _totalCheckPointEnemies = cp->totalCheckpointEnemies;
+        PrepareCall(*cp);
     }
 }
 
@@ -176,6 +202,10 @@ void EnemySpawnManager::ActivateNextCheckpoint() {
     currentCheckpoint += 1;
     CheckPoint& cp = chapter->checkPoints[static_cast<std::size_t>(currentCheckpoint)];
     SetActive(cp.checkpoint, true, "EnemySpawnManager.checkPoints[].checkpoint");
+    if (auto* phone = MobilePhoneHandler::instance.get())
+        phone->cutCallForNextCheckpoint = cp.isNextCheckPoint;
+    else
+        Warn("EnemySpawnManager: no MobilePhoneHandler in the scene; its call flag is not set");
     maxWaveEnemy = cp.maxWaveEnemy;
     _totalCheckPointEnemies = cp.totalCheckpointEnemies;
     UpdateCheckpoint();
@@ -327,8 +357,10 @@ void EnemySpawnManager::CheckPoliceWave() {
 
 // ---- phone call ------------------------------------------------------------------------------
 
+// A checkpoint without call data rings with the previous call's clip and text.
 void EnemySpawnManager::MakeTheCall() {
-    Warn("EnemySpawnManager.MakeTheCall: there is no phone to ring");
+    if (CheckPoint* cp = currentCheckPointData()) PrepareCall(*cp);
+    RingPhone();
 }
 
 // ---- environment and placement ---------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
 #include "story/CutSceneHandler.h"
+#include "story/VoiceOverManager.h"
 #include "vehicles/VehicleSwitchingManager.h"
 
 namespace hl {
@@ -108,6 +109,17 @@ CutSceneHandler* Cutscenes(std::string_view what) {
     auto* handler = CutSceneHandler::instance.get();
     if (!handler) Warn("no CutSceneHandler in the scene; " + std::string(what) + " skipped");
     return handler;
+}
+
+// The mission's sound desk, or null with a warning naming the sound that does not play.
+VoiceOverManager* Sounds(std::string_view what) {
+    auto* sounds = VoiceOverManager::instance.get();
+    if (!sounds) Warn("no VoiceOverManager in the scene; " + std::string(what) + " skipped");
+    return sounds;
+}
+
+void PlayButtonClick() {
+    if (auto* sounds = Sounds("the button click")) sounds->PlayButtonClickSound();
 }
 
 // The damage indicator is a HUD of the scene, not part of the player: the first one found.
@@ -250,6 +262,7 @@ void GameManager::IncreaseHealth(GameObject* _position) {
 // ---- mission complete ----
 
 void GameManager::MissionComplete() {
+    if (auto* sounds = Sounds("the mission complete music")) sounds->PlayMissionCompleteMusic();
     Time::SetTimeScale(0.25);
     SetActive(pauseBtn, false, "pauseBtn");
     SetActive(instructionPanel, false, "instructionPanel");
@@ -306,6 +319,7 @@ Routine GameManager::StartCashCounter() {
 // ---- mission fail ----
 
 void GameManager::MissionFail() {
+    if (auto* sounds = Sounds("the mission fail music")) sounds->PlayMissionFailMusic();
     SetActive(pauseBtn, false, "pauseBtn");
     SetActive(instructionPanel, false, "instructionPanel");
     SetActive(tpsCanvas, false, "tpsCanvas");
@@ -329,11 +343,13 @@ Routine GameManager::OnMissionFailCall() {
 // ---- buttons ----
 
 void GameManager::OnPauseBtnClick() {
+    PlayButtonClick();
     SetActive(pausePanel, true, "pausePanel");
     Time::SetTimeScale(0);
 }
 
 void GameManager::OnResumeBtnClick() {
+    PlayButtonClick();
     Time::SetTimeScale(1);
     SetActive(pausePanel, false, "pausePanel");
 }
@@ -343,18 +359,21 @@ bool GameManager::OpensChapterSelection(int totalUnlockedChapters) {
 }
 
 void GameManager::OnRestartBtn() {
+    PlayButtonClick();
     Time::SetTimeScale(1);
     EnemySpawnManager::isRespawn = false;
     LoadScene(Engine::current().activeScene().name());
 }
 
 void GameManager::OnRespawnBtnClick() {
+    PlayButtonClick();
     Time::SetTimeScale(1);
     EnemySpawnManager::isRespawn = true;
     LoadScene(Engine::current().activeScene().name());
 }
 
 void GameManager::OnHomeBtnClick() {
+    PlayButtonClick();
     Time::SetTimeScale(1);
     EnemySpawnManager::isRespawn = false;
     isChapSelection = OpensChapterSelection(PlayerPrefHandler::GetTotalUnlockedChapters());

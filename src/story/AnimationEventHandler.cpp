@@ -4,9 +4,13 @@
 
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
+#include "mission/HeliEnemySpawnHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/kits/Analytics.h"
 #include "story/CutSceneHandler.h"
+#include "story/IntroSceneManager.h"
+#include "story/MobilePhoneHandler.h"
 #include "vehicles/VehicleSwitchingManager.h"
 
 namespace hl {
@@ -22,6 +26,8 @@ void Forward(const Singleton<Manager>& instance, Operation operation, const char
                                       std::string(Manager::StaticType().name) + " to reach");
 }
 
+constexpr double kMeetingSceneDelay = 3;  // seconds of real time
+
 }  // namespace
 
 void AnimationEventHandler::OnKillEffectImgComplete() {
@@ -30,6 +36,19 @@ void AnimationEventHandler::OnKillEffectImgComplete() {
 void AnimationEventHandler::OnDeactivateKillEffectImgCall() {
     Forward(GameManager::instance, &GameManager::DeactivateKillEffectImg,
             "OnKillEffectImgComplete");
+}
+
+void AnimationEventHandler::OnSwitchCameraToHeliEvent() {
+    Forward(HeliEnemySpawnHandler::instance, &HeliEnemySpawnHandler::SwitchCameraToPlayer,
+            "OnSwitchCameraToHeliEvent");
+}
+void AnimationEventHandler::OnSpawnHeliEnemyEvent() {
+    Forward(HeliEnemySpawnHandler::instance, &HeliEnemySpawnHandler::SpawnVehicleEnemy,
+            "OnSpawnHeliEnemyEvent");
+}
+void AnimationEventHandler::ShowHandPointers() {
+    Forward(HeliEnemySpawnHandler::instance, &HeliEnemySpawnHandler::EnableHandPointers,
+            "ShowHandPointers");
 }
 
 void AnimationEventHandler::Intro1GA() {
@@ -69,6 +88,32 @@ void AnimationEventHandler::OnBikeExitComplete() {
     Forward(VehicleSwitchingManager::instance,
             &VehicleSwitchingManager::SwitchBikeCameraToPlayerCamera, "OnBikeExit");
 }
+void AnimationEventHandler::OnHideFighPack1() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::HideEnemyFightPack1,
+            "OnHideFighPack1");
+}
+void AnimationEventHandler::OnHideFightPack2() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::HideEnemyFightPack2,
+            "OnHideFightPack2");
+}
+void AnimationEventHandler::OnHideFightPack3() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::HideEnemyFightPack3,
+            "OnHideFightPack3");
+}
+void AnimationEventHandler::OnActivatePoliceChase() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::ActivatePoliceChase,
+            "OnActivatePoliceChase");
+}
+void AnimationEventHandler::OnActivateSecondPoliceChase() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::ActivateSecondPoliceChase,
+            "OnActivateSecondPoliceChase");
+}
+void AnimationEventHandler::OnShowGameTitle() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::ShowGameTitle, "OnShowGameTitle");
+}
+void AnimationEventHandler::OnLoadMainMenu() {
+    Forward(IntroSceneManager::instance, &IntroSceneManager::LoadMainMenu, "OnLoadMainMenu");
+}
 void AnimationEventHandler::OnMissionCompleteEvent() {
     Forward(GameManager::instance, &GameManager::MissionComplete, "OnMissionCompleteEvent");
 }
@@ -88,6 +133,28 @@ void AnimationEventHandler::ActivateMurderHouseScene() {
     Forward(EnemySpawnManager::instance, &EnemySpawnManager::ActivateNextCheckpoint,
             "ActivateMurderHouseScene");
 }
+void AnimationEventHandler::ActivateMeetingScene() {
+    StartCoroutine(OnEnableMeetingSceneCall());
+}
+
+// Each manager is looked up when its step comes, after the wait: the scene may have changed.
+Routine AnimationEventHandler::OnEnableMeetingSceneCall() {
+    co_await WaitForSecondsRealtime{kMeetingSceneDelay};
+    Forward(EnemySpawnManager::instance, &EnemySpawnManager::ActivateNextCheckpoint,
+            "ActivateMeetingScene");
+    Forward(GameManager::instance, &GameManager::EnableIntroAcceptBtn, "ActivateMeetingScene");
+    if (MobilePhoneHandler* phone = MobilePhoneHandler::instance.get()) {
+        if (GameObject* panel = phone->chatPanel.get())
+            panel->SetActive(false);
+        else
+            Engine::current().trace().Warning(
+                "animation event ActivateMeetingScene: MobilePhoneHandler.chatPanel is not set");
+    } else {
+        Engine::current().trace().Warning(
+            "animation event ActivateMeetingScene has no MobilePhoneHandler to reach");
+    }
+}
+
 void AnimationEventHandler::OnPerformScreenShotIntro() {
     Forward(CutSceneHandler::instance, &CutSceneHandler::PerformScreenShotIntro,
             "OnPerformScreenShotIntro");
@@ -132,15 +199,18 @@ void AnimationEventHandler::OnCheckForActivateNextCheckpoint() {
 }
 
 HL_REFLECT(AnimationEventHandler, Component) {
-    HL_METHODS(OnKillEffectImgComplete, Intro1GA, Intro2GA, Intro3GA, Intro4GA, Intro5GA,
+    HL_METHODS(OnKillEffectImgComplete, OnSwitchCameraToHeliEvent, OnSpawnHeliEnemyEvent,
+               ShowHandPointers, Intro1GA, Intro2GA, Intro3GA, Intro4GA, Intro5GA,
                OnPerformShowroomExplosionEvent, OnStartAndersonClubExplosionEvent, ActivateCamera,
-               OnBikeExit, OnMissionCompleteEvent, OnShowFewHoursLaterPanelEvent,
+               OnBikeExit, OnHideFighPack1, OnHideFightPack2, OnHideFightPack3,
+               OnActivatePoliceChase, OnActivateSecondPoliceChase, OnShowGameTitle, OnLoadMainMenu,
+               OnMissionCompleteEvent, OnShowFewHoursLaterPanelEvent,
                OnResetPlayerForLuxuryHouseEvent, OnEnableSecondaryEnvironmentEvent,
-               ActivateMurderHouseScene, OnPerformScreenShotIntro, OnCheckForNextCutsceneCall,
-               OnWaitForHeadShot, OnDisableSplitScreen, OnCheckForStartGameAfterDialogueEvent,
-               OnCheckForActivateNextCutSceneEvent, OnCheckForStartDialogueEvent,
-               OnCheckForSplitScreen, OnCHeckForFadeInEvent, OnCheckForFadeOutEvent,
-               OnCheckForActivateNextCheckpoint);
+               ActivateMurderHouseScene, ActivateMeetingScene, OnPerformScreenShotIntro,
+               OnCheckForNextCutsceneCall, OnWaitForHeadShot, OnDisableSplitScreen,
+               OnCheckForStartGameAfterDialogueEvent, OnCheckForActivateNextCutSceneEvent,
+               OnCheckForStartDialogueEvent, OnCheckForSplitScreen, OnCHeckForFadeInEvent,
+               OnCheckForFadeOutEvent, OnCheckForActivateNextCheckpoint);
 }
 
 }  // namespace hl

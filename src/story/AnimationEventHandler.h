@@ -10,6 +10,9 @@ class AnimationEventHandler final : public Component {
     HL_COMPONENT(AnimationEventHandler)
 
     void OnKillEffectImgComplete();
+    void OnSwitchCameraToHeliEvent();
+    void OnSpawnHeliEnemyEvent();
+    void ShowHandPointers();
     void Intro1GA();
     void Intro2GA();
     void Intro3GA();
@@ -19,11 +22,20 @@ class AnimationEventHandler final : public Component {
     void OnStartAndersonClubExplosionEvent();
     void ActivateCamera();
     void OnBikeExit();
+    void OnHideFighPack1();
+    void OnHideFightPack2();
+    void OnHideFightPack3();
+    void OnActivatePoliceChase();
+    void OnActivateSecondPoliceChase();
+    void OnShowGameTitle();
+    void OnLoadMainMenu();
     void OnMissionCompleteEvent();
     void OnShowFewHoursLaterPanelEvent();
     void OnResetPlayerForLuxuryHouseEvent();
     void OnEnableSecondaryEnvironmentEvent();
     void ActivateMurderHouseScene();
+    // Starts the meeting routine on this relay: it ends unfinished if this object is deactivated.
+    void ActivateMeetingScene();
     void OnPerformScreenShotIntro();
     void OnCheckForNextCutsceneCall();
     void OnWaitForHeadShot();
@@ -40,6 +52,7 @@ private:
     void OnDeactivateKillEffectImgCall();
     void OnActivateCamera();
     void OnBikeExitComplete();
+    Routine OnEnableMeetingSceneCall();
 };
 
 }  // namespace hl

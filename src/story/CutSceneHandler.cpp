@@ -15,6 +15,8 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerPrefHandler.h"
+#include "story/IkScript.h"
+#include "story/MobilePhoneHandler.h"
 #include "story/Typewriter.h"
 #include "vehicles/VehicleSwitchingManager.h"
 
@@ -492,7 +494,7 @@ void CutSceneHandler::ActivateNextCheckPoint() {
 // The end-of-dialogue hand-back also puts the phone away and the primary weapon back in hand;
 // the animation-event one leaves both alone.
 void CutSceneHandler::ReturnToCheckpoint(bool fromDialogue) {
-    if (Component* ik = ikScript.get(); ik && ik->enabled()) ik->SetEnabled(false);
+    if (IkScript* ik = ikScript.get(); ik && ik->enabled()) ik->SetEnabled(false);
     CutsceneChapters* chapter = currentChapterData();
     if (chapter && chapter->haveCutScene) {
         if (CutsceneSection* section = currentSectionData())
@@ -508,6 +510,10 @@ void CutSceneHandler::ReturnToCheckpoint(bool fromDialogue) {
         Warn("no VehicleSwitchingManager to show the on-foot player");
     }
     if (fromDialogue) {
+        if (MobilePhoneHandler* phone = MobilePhoneHandler::instance.get())
+            SetActive(phone->mobile, false, "MobilePhoneHandler mobile");
+        else
+            Warn("no MobilePhoneHandler to put the phone away");
         if (PlayerWeaponInput* input = PlayerInput()) SelectPrimaryWeapon(*input);
     }
     if (EnemySpawnManager* director = EnemySpawnManager::instance.get())
@@ -537,7 +543,7 @@ void CutSceneHandler::ReceiveBossCall() {
     else
         Warn("no VehicleSwitchingManager to hide the on-foot controls");
     if (PlayerWeaponInput* input = PlayerInput()) input->PutWeaponAway();
-    if (Component* ik = ikScript.get())
+    if (IkScript* ik = ikScript.get())
         ik->SetEnabled(true);
     else
         Warn("ikScript is not set");
@@ -545,7 +551,7 @@ void CutSceneHandler::ReceiveBossCall() {
 }
 
 void CutSceneHandler::DisconnectBossCall() {
-    if (Component* ik = ikScript.get())
+    if (IkScript* ik = ikScript.get())
         ik->SetEnabled(false);
     else
         Warn("ikScript is not set");
@@ -556,7 +562,7 @@ void CutSceneHandler::DisconnectBossCall() {
 }
 
 void CutSceneHandler::ReceiveAndersonCall() {
-    if (Component* ik = ikScript.get())
+    if (IkScript* ik = ikScript.get())
         ik->SetEnabled(true);
     else
         Warn("ikScript is not set");

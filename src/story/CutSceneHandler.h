@@ -19,6 +19,7 @@ namespace hl {
 
 class AudioSource;
 class Camera;
+class IkScript;
 class PanelAnimation;
 class Text;
 
@@ -131,7 +132,7 @@ class CutSceneHandler final : public Component {
     std::vector<CutsceneChapters> cutsceneChapters;
     Ref<AudioSource> audioSource;
     Ref<Camera> tpsCamera;
-    Ref<Component> ikScript;  // the player's hand pose while holding the phone
+    Ref<IkScript> ikScript;  // the player's hand pose while holding the phone
     Ref<GameObject> skipBtn;
     Ref<GameObject> chatPanel;
     Ref<Text> chatText;

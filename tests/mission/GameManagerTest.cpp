@@ -1,5 +1,6 @@
 // The mission controller: start-up loadout and health, the run's cash, the end of a run won or
-// lost with its payouts and time-scale sequence, the unlock rule, pause and the leave buttons.
+// lost with its payouts and time-scale sequence, the unlock rule, pause and the leave buttons, and
+// the sounds each of these plays on the mission's sound desk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include "mission/GameManager.h"
 #include "mission/MissionScene.h"
 #include "mission/WeaponSelection.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/kits/character/TouchInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "story/VoiceOverManager.h"
 
 namespace hl::test {
 namespace {
@@ -353,6 +356,85 @@ TEST_F(GameManagerTest, SelectingAPrimaryWeaponByIndexSkipsTheTwoSecondaryEntrie
     SelectWeapon(*input, 5);  // past the list: the kit puts the weapon away
     EXPECT_EQ(input->currentWeaponNumber(), 0);
 }
+
+// The sound desk beside the controller: its music source, playing the mission track.
+class GameManagerSoundTest : public GameManagerTest {
+protected:
+    AudioSource& AddSoundDesk() {
+        GameObject& object = Make("Sounds");
+        auto& music = object.AddComponent<AudioSource>();
+        auto& desk = object.AddComponent<VoiceOverManager>();
+        desk.gameplayMusicAudioSource = &music;
+        desk.gameplayMusic = {&Clip("Track", 120)};
+        desk.buttonClick = &Clip("Click", 0.2);
+        desk.missionComplete = &Clip("Won", 30);
+        desk.missionFailClip = &Clip("Lost", 30);
+        return music;
+    }
+    const AudioClip& Clip(std::string name, double length) {
+        return engine.assets().AddAudioClip(AudioClip{std::move(name), length});
+    }
+    // The audio and time-scale events since `from`, as "op clip" and "timescale value".
+    [[nodiscard]] std::vector<std::string> SoundsAndScales(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < trace.events.size(); ++i) {
+            const TraceEvent& e = trace.events[i];
+            if (e.kind == "audio")
+                out.push_back(e.data["op"].get<std::string>() + " " +
+                              e.data["clip"].get<std::string>());
+            else if (e.kind == "timescale")
+                out.push_back("timescale " + e.data["value"].dump());
+        }
+        return out;
+    }
+};
+
+TEST_F(GameManagerSoundTest, WinningAndLosingSwitchTheMusicBeforeTimeChanges) {
+    AudioSource& music = AddSoundDesk();
+    GameManager& gm = Build();
+    Frames(1);
+    std::size_t from = trace.events.size();
+    gm.MissionComplete();
+    EXPECT_EQ(SoundsAndScales(from),
+              (std::vector<std::string>{"stop Track", "play Won", "timescale 0.25"}));
+    from = trace.events.size();
+    gm.MissionFail();
+    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{"stop Won", "play Lost"}));
+    EXPECT_EQ(music.clip->name, "Lost");
+}
+
+struct ButtonCase {
+    const char* name;
+    void (GameManager::*click)();
+    double scale;
+};
+
+class ButtonSoundTest : public GameManagerSoundTest,
+                        public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonSoundTest, EachButtonClicksOnTheMusicSourceFirst) {
+    const ButtonCase& c = GetParam();
+    AudioSource& music = AddSoundDesk();
+    GameManager& gm = Build();
+    Frames(1);
+    Time::SetTimeScale(0.25);
+    const std::size_t from = trace.events.size();
+    (gm.*c.click)();
+    const auto heard = SoundsAndScales(from);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "oneshot Click");
+    EXPECT_EQ(heard[1], "timescale " + nlohmann::json(c.scale).dump());
+    EXPECT_EQ(music.clip->name, "Track") << "the click plays over the music";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonSoundTest,
+                         ::testing::Values(ButtonCase{"Pause", &GameManager::OnPauseBtnClick, 0},
+                                           ButtonCase{"Resume", &GameManager::OnResumeBtnClick, 1},
+                                           ButtonCase{"Restart", &GameManager::OnRestartBtn, 1},
+                                           ButtonCase{"Respawn", &GameManager::OnRespawnBtnClick,
+                                                      1},
+                                           ButtonCase{"Home", &GameManager::OnHomeBtnClick, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hl::test

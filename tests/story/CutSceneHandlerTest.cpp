@@ -22,16 +22,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "story/CutSceneHandler.h"
+#include "story/IkScript.h"
+#include "story/MobilePhoneHandler.h"
 #include "vehicles/VehicleSwitchingManager.h"
 
 namespace hl {
 namespace {
-
-// Stands in for the hand-pose component: only its enable switch is used.
-class CutsceneTestIk final : public Component {
-    HL_COMPONENT(CutsceneTestIk)
-};
-HL_REFLECT(CutsceneTestIk, Component) {}
 
 constexpr double kFrame = 1 / 60.0;
 
@@ -84,8 +80,12 @@ struct CutsceneRig {
         handler = &handlerObject->AddComponent<CutSceneHandler>();
         handler->audioSource = &handlerObject->AddComponent<AudioSource>();
         handler->tpsCamera = tpsCamera;
-        ik = &handlerObject->AddComponent<CutsceneTestIk>();
+        GameObject& body = scene->CreateObject("PlayerBody");
+        body.AddComponent<Animator>();
+        ik = &body.AddComponent<IkScript>();
         ik->SetEnabled(false);
+        phoneInHand = &scene->CreateObject("PhoneInHand", &body);
+        scene->CreateObject("Phone").AddComponent<MobilePhoneHandler>().mobile = phoneInHand;
         handler->ikScript = ik;
         handler->skipBtn = skipBtn;
         handler->chatPanel = chatPanel;
@@ -180,7 +180,8 @@ struct CutsceneRig {
     GameObject* root = nullptr;
     GameObject* handlerObject = nullptr;
     CutSceneHandler* handler = nullptr;
-    CutsceneTestIk* ik = nullptr;
+    IkScript* ik = nullptr;
+    GameObject* phoneInHand = nullptr;  // the phone handler's handset, in hand from the start
 };
 
 class CutSceneHandlerTest : public ::testing::Test, protected CutsceneRig {};
@@ -390,6 +391,7 @@ TEST(CutSceneHandlerEndOfDialogueTest, OnlyTheFirstSetActionIsTaken) {
         EXPECT_EQ(rig.checkpoints[1]->activeSelf(), c.expected == nextCheckpoint);
         EXPECT_EQ(rig.OnFootShown(), c.expected == nextCheckpoint);
         EXPECT_EQ(rig.ik->enabled(), c.expected != nextCheckpoint);
+        EXPECT_EQ(rig.phoneInHand->activeSelf(), c.expected != nextCheckpoint);
         EXPECT_EQ(rig.handler->currentCutsceneSection, c.expected == nextSection ? 1 : 0);
         EXPECT_EQ(Time::timeScale(), c.expected == missionComplete ? 0.25 : 1);
     }
@@ -611,6 +613,7 @@ TEST_F(CutSceneHandlerTest, ActivateNextCheckPointHandsBackToTheNextCheckpoint) 
     Frames(1);
     handler->ActivateNextCheckPoint();
     EXPECT_FALSE(ik->enabled());
+    EXPECT_TRUE(phoneInHand->activeSelf()) << "unlike the end of a dialogue, the phone stays";
     EXPECT_FALSE(s.cutsceneSectionObject->activeSelf());
     EXPECT_TRUE(handler->startDisableSplitScreen);
     EXPECT_TRUE(OnFootShown());

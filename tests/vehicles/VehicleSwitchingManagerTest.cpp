@@ -69,6 +69,7 @@ protected:
         hud = &Make("HudMarkers").AddComponent<HudMarkerPackage>();
         vehicle = &Make("PlayerCar", false);
         body = &vehicle->AddComponent<Rigidbody>();
+        body->useGravity = false;  // nothing to stand on: the placement is what these tests watch
         body->SetKinematic(true);
         auto& m = Make("VehicleSwitching").AddComponent<VehicleSwitchingManager>();
         m.vehicles = {vehicle};

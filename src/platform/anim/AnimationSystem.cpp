@@ -24,8 +24,13 @@ void AnimationSystem::Remove(Animator& animator) {
 void AnimationSystem::AnimationPass() {
     const double deltaTime = engine_.clock().deltaTime();
     const std::size_t count = playing_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Animator* animator = playing_[i]) animator->Advance(deltaTime);
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* animator = playing_[i];
+        if (!animator) continue;
+        animator->Advance(deltaTime);
+        // The IK pass follows each animator's own update, if it is still playing after it.
+        if (playing_[i] == animator) animator->RunIKPass();
+    }
     if (vacant_ > 0) Compact();
 }
 

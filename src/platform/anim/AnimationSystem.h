@@ -1,6 +1,7 @@
 // The animation pass: once per frame, after the routines and before LateUpdate, it advances the
-// animators that are playing. Only live animators with a graph are on its list, so animated
-// objects that are disabled or inactive cost nothing per frame.
+// animators that are playing, each followed by its object's inverse-kinematics pass. Only live
+// animators with a graph are on its list, so animated objects that are disabled or inactive cost
+// nothing per frame.
 #pragma once
 
 #include <cstddef>

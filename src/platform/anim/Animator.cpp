@@ -348,6 +348,74 @@ bool Animator::Loops() const {
     return loop && clip_ && clip_->length > 0;
 }
 
+// ---- inverse kinematics --------------------------------------------------------------------
+
+void Animator::RunIKPass() {
+    // By handle: a receiver may add or destroy components, or switch this animator off.
+    std::vector<ObjectHandle> receivers;
+    receivers.reserve(gameObject().components().size());
+    for (const auto& c : gameObject().components()) receivers.push_back(c->handle());
+    for (ObjectHandle handle : receivers) {
+        if (playingIndex_ < 0) return;
+        auto* c = static_cast<Component*>(Object::Resolve(handle));
+        if (c && c->isActiveAndEnabled()) c->OnAnimatorIK(0);
+    }
+}
+
+Animator::IKGoal* Animator::FindGoal(AvatarIKGoal goal) {
+    const auto index = static_cast<std::size_t>(goal);
+    if (index < kIKGoalCount) return &ik_[index];
+    if (Engine* engine = Engine::currentOrNull())
+        engine->trace().Warning("Animator on " + gameObject().path() + ": IK goal " +
+                                std::to_string(index) + " does not exist; ignored");
+    return nullptr;
+}
+
+const Animator::IKGoal* Animator::FindGoal(AvatarIKGoal goal) const {
+    const auto index = static_cast<std::size_t>(goal);
+    return index < kIKGoalCount ? &ik_[index] : nullptr;
+}
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, double weight) {
+    if (IKGoal* g = FindGoal(goal); g && !std::isnan(weight))
+        g->positionWeight = std::clamp(weight, 0.0, 1.0);
+}
+
+void Animator::SetIKPosition(AvatarIKGoal goal, const Vector3& position) {
+    if (IKGoal* g = FindGoal(goal); g && std::isfinite(position.sqrMagnitude()))
+        g->position = position;
+}
+
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, double weight) {
+    if (IKGoal* g = FindGoal(goal); g && !std::isnan(weight))
+        g->rotationWeight = std::clamp(weight, 0.0, 1.0);
+}
+
+void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) {
+    if (IKGoal* g = FindGoal(goal); g && std::isfinite(Quaternion::Dot(rotation, rotation)))
+        g->rotation = rotation;
+}
+
+double Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    const IKGoal* g = FindGoal(goal);
+    return g ? g->positionWeight : 0;
+}
+
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    const IKGoal* g = FindGoal(goal);
+    return g ? g->position : Vector3::zero;
+}
+
+double Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    const IKGoal* g = FindGoal(goal);
+    return g ? g->rotationWeight : 0;
+}
+
+Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
+    const IKGoal* g = FindGoal(goal);
+    return g ? g->rotation : Quaternion::identity;
+}
+
 HL_REFLECT(Animator, Component) {
     t.Field<&Animator::graph_>("graph");
     t.Field<&Animator::speed_>("speed");

@@ -3,6 +3,7 @@
 // engine's animation pass.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +12,15 @@
 
 #include "platform/core/Component.h"
 #include "platform/data/Assets.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 
 namespace hl {
 
 class AnimationSystem;
+
+// The body parts an inverse-kinematics pass can place.
+enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
 class Animator final : public Component {
     HL_COMPONENT(Animator)
@@ -56,6 +62,18 @@ class Animator final : public Component {
     // nothing to play, so neither counts.
     [[nodiscard]] bool IsPlayingToEnd() const;
 
+    // Inverse-kinematics goals, set from OnAnimatorIK: how much each hand or foot is pulled to a
+    // world-space position and rotation. Weights are clamped to 0…1; a goal keeps what was set
+    // last until it is set again.
+    void SetIKPositionWeight(AvatarIKGoal goal, double weight);
+    void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
+    void SetIKRotationWeight(AvatarIKGoal goal, double weight);
+    void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
+    [[nodiscard]] double GetIKPositionWeight(AvatarIKGoal goal) const;
+    [[nodiscard]] Vector3 GetIKPosition(AvatarIKGoal goal) const;
+    [[nodiscard]] double GetIKRotationWeight(AvatarIKGoal goal) const;
+    [[nodiscard]] Quaternion GetIKRotation(AvatarIKGoal goal) const;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -71,6 +89,13 @@ private:
         bool flag = false;  // a bool's value, or a trigger that is set
     };
     static constexpr std::size_t kNoState = static_cast<std::size_t>(-1);
+    struct IKGoal {
+        double positionWeight = 0;
+        Vector3 position = Vector3::zero;
+        double rotationWeight = 0;
+        Quaternion rotation = Quaternion::identity;
+    };
+    static constexpr std::size_t kIKGoalCount = 4;
 
     // Called by the animation pass with the frame's game time.
     void Advance(double deltaTime);
@@ -80,6 +105,11 @@ private:
     [[nodiscard]] bool FireEvents(double from, double to, bool fromIncluded);
     void TakeTransition();
     void RefreshPlaying();
+    // Calls OnAnimatorIK on the object's live components, after the animation pass advanced us.
+    void RunIKPass();
+    // The goal's record, or null (and a warning) for a value outside the enum.
+    [[nodiscard]] IKGoal* FindGoal(AvatarIKGoal goal);
+    [[nodiscard]] const IKGoal* FindGoal(AvatarIKGoal goal) const;
 
     [[nodiscard]] bool HasState() const;
     [[nodiscard]] std::size_t FindState(std::string_view name) const;
@@ -103,6 +133,7 @@ private:
     std::uint64_t entries_ = 0;  // counts state entries, so a pass notices a Play from an event
     bool switchedOff_ = false;   // the last OnDisable came from the component's own switch
     std::int32_t playingIndex_ = -1;
+    std::array<IKGoal, kIKGoalCount> ik_{};
     AnimationSystem* system_ = nullptr;
 };
 

@@ -75,6 +75,10 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // The inverse-kinematics pass: once per animation update, for every live component of an
+    // object whose Animator is enabled and playing, after the animator advanced. Set the goals
+    // on the Animator here.
+    virtual void OnAnimatorIK(int /*layerIndex*/) {}
 
 private:
     friend class GameObject;

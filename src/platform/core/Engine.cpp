@@ -411,8 +411,13 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     clock_.MarkLevelLoad();
     active_->loaded_ = true;
     if (trace_.enabled()) trace_.Emit("scene", {{"name", active_->name()}, {"phase", "activated"}});
-    for (std::size_t i = 0; i < active_->roots_.size(); ++i)
-        active_->roots_[i]->RefreshActivation();
+    // Taken first: an Awake may move its root to the kept objects (DontDestroyOnLoad) or destroy
+    // it, which changes the list while it is walked.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(active_->roots_.size());
+    for (const auto& root : active_->roots_) roots.emplace_back(root.get());
+    for (const Ref<GameObject>& root : roots)
+        if (GameObject* object = root.get()) object->RefreshActivation();
 }
 
 // ---- free functions ------------------------------------------------------------------------

@@ -19,6 +19,16 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        if (Engine* engine = Engine::currentOrNull())
+            engine->trace().Warning("layer " + std::to_string(layer) + " of " + path() +
+                                    " is outside 0 to 31; ignored");
+        return;
+    }
+    layer_ = layer;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

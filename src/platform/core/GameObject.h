@@ -27,6 +27,11 @@ public:
     [[nodiscard]] const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // The physics layer, 0 to 31, that layer masks of queries select by. A value outside the
+    // range is refused with a warning.
+    static constexpr int kLayerCount = 32;
+    [[nodiscard]] int layer() const { return layer_; }
+    void SetLayer(int layer);
 
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
     [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -96,6 +101,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;

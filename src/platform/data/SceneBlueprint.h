@@ -58,6 +58,7 @@ private:
     struct ObjectSpec {
         std::string name;
         std::string tag = "Untagged";
+        int layer = 0;
         std::uint32_t parent = kNone;  // an earlier object; kNone for a root or a template
         bool isTemplate = false;       // a template itself, not one of its children
         bool active = true;

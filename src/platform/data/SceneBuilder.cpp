@@ -66,6 +66,7 @@ void SceneBuilder::CreateObject(const SceneBlueprint::ObjectSpec& plan) {
         object = &scene_->CreateObject(plan.name);
     objects_.push_back(object);
     if (plan.tag != object->tag()) object->SetTag(plan.tag);
+    if (plan.layer != object->layer()) object->SetLayer(plan.layer);
     if (!plan.active) object->SetActive(false);
     Transform& transform = object->transform();
     transform.SetLocalPosition(plan.position);

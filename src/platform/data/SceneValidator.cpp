@@ -125,6 +125,10 @@ void SceneValidator::CollectObject(const json& node, std::uint32_t parent, bool 
                 check_.ReadString(v, plan.name);
             } else if (key == "tag") {
                 check_.ReadString(v, plan.tag);
+            } else if (key == "layer") {
+                std::int64_t layer = 0;
+                if (check_.ReadInt(v, 0, GameObject::kLayerCount - 1, layer))
+                    plan.layer = static_cast<int>(layer);
             } else if (key == "active") {
                 check_.ReadBool(v, plan.active);
             } else if (key == "position") {

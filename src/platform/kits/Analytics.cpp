@@ -1,4 +1,4 @@
-// Progression events.
+// Progression and ad events.
 #include "platform/kits/Analytics.h"
 
 #include "platform/core/Engine.h"
@@ -8,6 +8,14 @@ namespace hl {
 std::string_view ProgressionStatusName(ProgressionStatus status) {
     return DescribeEnum(static_cast<ProgressionStatus*>(nullptr))
         .NameOf(static_cast<std::int64_t>(status));
+}
+
+std::string_view AdActionName(AdAction action) {
+    return DescribeEnum(static_cast<AdAction*>(nullptr)).NameOf(static_cast<std::int64_t>(action));
+}
+
+std::string_view AdTypeName(AdType type) {
+    return DescribeEnum(static_cast<AdType*>(nullptr)).NameOf(static_cast<std::int64_t>(type));
 }
 
 void Analytics::ProgressionEvent(ProgressionStatus status, std::string name) {
@@ -20,6 +28,22 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string name) {
     }
     if (trace.enabled())
         trace.Emit("analytics", {{"status", statusName}, {"name", std::move(name)}});
+}
+
+void Analytics::AdEvent(AdAction action, AdType type, std::string network, std::string placement) {
+    Trace& trace = Engine::current().trace();
+    const std::string_view actionName = AdActionName(action);
+    const std::string_view typeName = AdTypeName(type);
+    if (actionName.empty() || typeName.empty()) {
+        trace.Warning("analytics ad event not sent: its " +
+                      std::string(actionName.empty() ? "ad action" : "ad type") + " is unknown");
+        return;
+    }
+    if (trace.enabled())
+        trace.Emit("analytics", {{"status", actionName},
+                                 {"adType", typeName},
+                                 {"network", std::move(network)},
+                                 {"placement", std::move(placement)}});
 }
 
 }  // namespace hl

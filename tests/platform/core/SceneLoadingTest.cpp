@@ -2,6 +2,7 @@
 // down (survivors kept), the new one woken at activation and started the next frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -200,6 +201,25 @@ TEST_F(SceneLoadingTest, OldSceneTeardownMayUseTheTraceAndTheActiveScene) {
     ASSERT_NE(active, recorder.events.end());
     EXPECT_EQ(active->data.value("path", ""), "Lamp/Bulb");
     EXPECT_EQ(active->scene, "Old");
+}
+
+TEST_F(SceneLoadingTest, ARootThatLeavesTheSceneInItsAwakeDoesNotCostTheNextRootItsWaking) {
+    scenes["Menu"] = {1, [](Scene& s) {
+                          s.CreateObject("Bridge").AddComponent<LifecycleProbe>().On(
+                              "Awake",
+                              [](LifecycleProbe& p) { DontDestroyOnLoad(p.gameObject()); });
+                          s.CreateObject("Next").AddComponent<LifecycleProbe>();
+                          s.CreateObject("Last").AddComponent<LifecycleProbe>();
+                      }};
+    LoadNow("Menu");
+    Frames(1);
+    const auto woken = [&](const std::string& name) {
+        const Log all = log.Of(name);
+        return Log(all.begin(), all.begin() + std::min<std::size_t>(all.size(), 3));
+    };
+    for (const std::string name : {"Bridge", "Next", "Last"})
+        EXPECT_EQ(woken(name), (Log{name + ".Awake", name + ".OnEnable", name + ".Start"}));
+    EXPECT_NE(engine.persistentScene().Find("Bridge"), nullptr);
 }
 
 TEST_F(SceneLoadingTest, ResetSceneAndEngineShutdownTearDownSafelyToo) {

@@ -9,6 +9,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 
 namespace hl {
@@ -48,14 +50,25 @@ void CharacterMotor::MoveTo(const Vector3& worldPosition) {
     destination_ = worldPosition;
 }
 
+bool CharacterMotor::walksThroughPhysics() const {
+    const auto* capsule = GetComponent<CapsuleCollider>();
+    const auto* body = GetComponent<Rigidbody>();
+    return capsule && capsule->isActiveAndEnabled() && body && body->isActiveAndEnabled() &&
+           body->isKinematic;
+}
+
 void CharacterMotor::Update() {
     if (!alive_) return;
     const double dt = Time::deltaTime();
-    Walk(dt);
+    if (!walksThroughPhysics()) Walk(dt, false);
     Turn(dt);
 }
 
-void CharacterMotor::Walk(double deltaTime) {
+void CharacterMotor::FixedUpdate() {
+    if (alive_ && walksThroughPhysics()) Walk(Time::deltaTime(), true);
+}
+
+void CharacterMotor::Walk(double deltaTime, bool throughPhysics) {
     if (!destination_) return;
     Transform& t = transform();
     const Vector3 position = t.position();
@@ -66,7 +79,10 @@ void CharacterMotor::Walk(double deltaTime) {
     // A negative speed from bad data stands still rather than walking away from the point.
     const double step = std::max(0.0, moveSpeed) * deltaTime;
     const Vector3 next = Vector3::MoveTowards(position, *destination_, step);
-    t.SetPosition(next);
+    if (throughPhysics)
+        GetComponent<Rigidbody>()->MovePosition(next);
+    else
+        t.SetPosition(next);
     if (Vector3::Distance(next, *destination_) <= kArrivalDistance) destination_.reset();
 }
 

@@ -1,5 +1,6 @@
 // The character kit's motor: whether the character is alive, where its body turns and aims, and
-// walking toward a point. Walking moves the transform directly at moveSpeed; nothing collides.
+// walking toward a point at moveSpeed. A character with a CapsuleCollider and a kinematic
+// Rigidbody walks through the physics world, in its steps; any other moves its transform per frame.
 #pragma once
 
 #include <optional>
@@ -34,13 +35,18 @@ class CharacterMotor final : public Component {
     [[nodiscard]] std::optional<Vector3> destination() const { return destination_; }
 
     static constexpr double kArrivalDistance = 0.1;
+    // Whether walking goes through the physics world: the object has a live CapsuleCollider and
+    // a live kinematic Rigidbody.
+    [[nodiscard]] bool walksThroughPhysics() const;
 
     void Update() override;
+    void FixedUpdate() override;
 
     double moveSpeed = 3;  // metres per second
 
 private:
-    void Walk(double deltaTime);
+    // Moves the transform at once, or, through physics, asks the body to move in this step.
+    void Walk(double deltaTime, bool throughPhysics);
     void Turn(double deltaTime);
     [[nodiscard]] bool Accepts(const Vector3& point, const char* what) const;
 

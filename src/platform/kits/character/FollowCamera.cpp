@@ -9,6 +9,10 @@
 namespace hl {
 
 void FollowCamera::LateUpdate() {
+    Reposition();
+}
+
+void FollowCamera::Reposition() {
     const Transform* followed = target.get();
     if (!followed) return;
     // Only the heading of the target counts, so the camera does not tumble when the body leans.

@@ -12,6 +12,9 @@ class Transform;
 class FollowCamera final : public Component {
     HL_COMPONENT(FollowCamera)
 
+    // Places the camera for the current angles now, as LateUpdate does after every update.
+    void Reposition();
+
     void LateUpdate() override;
 
     Ref<Transform> target;

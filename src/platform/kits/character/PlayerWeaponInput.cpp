@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/kits/character/FollowCamera.h"
 #include "platform/kits/character/TouchInput.h"
 #include "platform/render/Camera.h"
 
@@ -15,6 +16,7 @@ PlayerWeaponInput::PlayerWeaponInput(const PlayerWeaponInput& other)
       weapons(other.weapons),
       aimZoomFov(other.aimZoomFov),
       camera(other.camera),
+      followCamera(other.followCamera),
       current_(other.current_),
       aiming_(other.aiming_),
       fovBeforeAiming_(other.fovBeforeAiming_) {}
@@ -55,12 +57,16 @@ void PlayerWeaponInput::SetAiming(bool aiming) {
     }
 }
 
+void PlayerWeaponInput::Awake() {
+    instance.Register(*this);
+}
+
 void PlayerWeaponInput::Update() {
     if (TouchInput::SwapSignal() && onSwap) onSwap();
 }
 
 HL_REFLECT(PlayerWeaponInput, Component) {
-    HL_FIELDS(weapons, aimZoomFov, camera);
+    HL_FIELDS(weapons, aimZoomFov, camera, followCamera);
     HL_METHODS(SelectWeaponNumber, PutWeaponAway, SetAiming);
 }
 

@@ -9,10 +9,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Singleton.h"
 
 namespace hl {
 
 class Camera;
+class FollowCamera;
 
 class PlayerWeaponInput final : public Component {
     HL_COMPONENT(PlayerWeaponInput)
@@ -21,6 +23,9 @@ class PlayerWeaponInput final : public Component {
     // A copy takes the configuration and the weapon in hand, not the game's hook, which belongs
     // to the original.
     PlayerWeaponInput(const PlayerWeaponInput& other);
+
+    // The player's input, for game code that reaches it without a reference of its own.
+    static inline Singleton<PlayerWeaponInput> instance;
 
     // n in 1…weapons.size() activates entry n − 1 and deactivates the others; any other n puts
     // the weapon away. Traced as `weapon` with the number now in hand (0 when none).
@@ -34,11 +39,13 @@ class PlayerWeaponInput final : public Component {
     void SetAiming(bool aiming);
     [[nodiscard]] bool isAiming() const { return aiming_; }
 
+    void Awake() override;
     void Update() override;
 
     std::vector<Ref<GameObject>> weapons;  // entries 0–1 secondary, 2–6 primary
     double aimZoomFov = 40;
     Ref<Camera> camera;
+    Ref<FollowCamera> followCamera;  // the third-person camera this input steers
     // Called on each frame the touch controls give the swap signal; the game swaps weapons.
     std::function<void()> onSwap;
 

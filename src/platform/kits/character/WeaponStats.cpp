@@ -3,6 +3,8 @@
 
 namespace hl {
 
-HL_REFLECT(WeaponStats, Component) { HL_FIELDS(damage, fireInterval, range); }
+HL_REFLECT(WeaponStats, Component) {
+    HL_FIELDS(damage, fireInterval, range, loadedAmmo, spareAmmo);
+}
 
 }  // namespace hl

@@ -1,4 +1,5 @@
-// What a weapon of the player does per shot; sits on each weapon object of the player's list.
+// What a weapon of the player does per shot and the rounds it carries; sits on each weapon object
+// of the player's list.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,6 +12,8 @@ class WeaponStats final : public Component {
     double damage = 25;
     double fireInterval = 0.3;  // seconds of game time between shots
     double range = 40;          // metres
+    int loadedAmmo = 30;        // rounds in the weapon
+    int spareAmmo = 90;         // rounds carried besides the loaded ones
 };
 
 }  // namespace hl

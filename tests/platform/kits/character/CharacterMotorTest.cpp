@@ -1,5 +1,6 @@
 // The kit's motor: its alive state, the turn and aim targets it keeps, turning the body toward
-// the turn target, and walking to a point in game time.
+// the turn target, and walking to a point in game time, through the physics world when the
+// character has a capsule and a kinematic body.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,10 @@
 #include "platform/kits/character/CharacterMotor.h"
 #include "platform/math/MathPrinters.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ContactProbe.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 
 namespace hl {
@@ -135,6 +140,37 @@ TEST_F(CharacterMotorTest, StopHaltsTheWalk) {
     motor.Stop();
     Frames(2);
     EXPECT_EQ(position(), Vector3(0, 0, 1));
+    EXPECT_FALSE(motor.isMoving());
+}
+
+TEST_F(CharacterMotorTest, WithACapsuleAndAKinematicBodyWalksInPhysicsStepsIntoVolumes) {
+    GameObject& player = motor.gameObject();
+    player.AddComponent<CapsuleCollider>();
+    player.AddComponent<Rigidbody>().SetKinematic(true);
+    player.AddComponent<ContactProbe>();
+    GameObject& volume = Create("Volume");
+    volume.transform().SetPosition({0, 0, 5});
+    auto& box = volume.AddComponent<BoxCollider>();
+    box.size = {2, 2, 2};
+    box.isTrigger = true;
+    volume.AddComponent<ContactProbe>();
+    ASSERT_TRUE(motor.walksThroughPhysics());
+
+    motor.moveSpeed = 2;
+    motor.MoveTo({0, 0, 8});
+    Frames(1, 0.01);  // half a physics step owed: no step, so no move
+    EXPECT_EQ(position(), Vector3::zero);
+    Frames(1, 0.03);  // two steps of 0.04 m
+    EXPECT_NEAR(position().z, 0.08, 1e-9);
+
+    // The capsule's front (0.5 m ahead) reaches the volume's face at z = 4 after 3.5 m.
+    Frames(6);
+    EXPECT_EQ(log.Count("Volume.OnTriggerEnter:Guard"), 0);
+    Frames(1);
+    EXPECT_EQ(log.Count("Volume.OnTriggerEnter:Guard"), 1);
+    EXPECT_EQ(log.Count("Guard.OnTriggerEnter:Volume"), 1);
+    Frames(10);
+    EXPECT_NEAR(position().z, 8, CharacterMotor::kArrivalDistance);
     EXPECT_FALSE(motor.isMoving());
 }
 

@@ -1,0 +1,158 @@
+// What a physics step costs: a frame of exactly one fixed step in a scene of 50 dynamic bodies
+// tumbling over a floor among 40 trigger volumes, against the same frame in a world with nothing
+// in it, measured in interleaved rounds of the same process.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "BenchSupport.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/time/Clock.h"
+
+namespace {
+
+constexpr int kBodies = 50;
+constexpr int kVolumes = 40;
+constexpr int kRounds = 10;
+constexpr int kWarmUpSteps = 100;
+constexpr double kStep = hl::Clock::kFixedDeltaTime;
+
+using bench::Best;
+using bench::NanosPerIteration;
+using bench::Verdict;
+
+Best emptyStepNs, busyStepNs;
+
+// Counts what the volumes hear, so the run can tell the callbacks were really sent.
+class BenchVolume final : public hl::Component {
+    HL_COMPONENT(BenchVolume)
+    void OnTriggerEnter(hl::Collider&) override { ++calls; }
+    void OnTriggerStay(hl::Collider&) override { ++calls; }
+    void OnTriggerExit(hl::Collider&) override { ++calls; }
+    std::uint64_t calls = 0;
+};
+
+// Balls and crates dropped in a grid onto a walled floor; each gets a sideways kick every few
+// seconds of game time so the pile keeps moving instead of settling.
+class BenchKicker final : public hl::Component {
+    HL_COMPONENT(BenchKicker)
+    void FixedUpdate() override {
+        if (++steps % 150 != 0) return;
+        auto* body = GetComponent<hl::Rigidbody>();
+        const double side = (steps / 150) % 2 == 0 ? 1 : -1;
+        body->AddForce({3 * side, 4, 1.5 * side}, hl::ForceMode::VelocityChange);
+    }
+    std::uint64_t steps = 0;
+};
+
+void Wall(hl::Scene& scene, const hl::Vector3& position, const hl::Vector3& size) {
+    hl::GameObject& wall = scene.CreateObject("Wall");
+    wall.transform().SetPosition(position);
+    wall.AddComponent<hl::BoxCollider>().size = size;
+}
+
+void BuildBusyScene(hl::Scene& scene) {
+    Wall(scene, {0, -0.5, 0}, {20, 1, 20});
+    Wall(scene, {-10.5, 2, 0}, {1, 4, 20});
+    Wall(scene, {10.5, 2, 0}, {1, 4, 20});
+    Wall(scene, {0, 2, -10.5}, {20, 4, 1});
+    Wall(scene, {0, 2, 10.5}, {20, 4, 1});
+    for (int i = 0; i < kBodies; ++i) {
+        hl::GameObject& thing = scene.CreateObject("Body");
+        thing.transform().SetPosition(
+            {-8.0 + 1.6 * (i % 10), 1.0 + 1.2 * (i / 10), -4.0 + (i % 7)});
+        if (i % 2 == 0)
+            thing.AddComponent<hl::SphereCollider>().radius = 0.4;
+        else
+            thing.AddComponent<hl::BoxCollider>().size = {0.7, 0.7, 0.7};
+        thing.AddComponent<hl::Rigidbody>().mass = 1 + i % 3;
+        auto& kicker = thing.AddComponent<BenchKicker>();
+        kicker.steps = static_cast<std::uint64_t>(i * 3);
+    }
+    for (int v = 0; v < kVolumes; ++v) {
+        hl::GameObject& volume = scene.CreateObject("Volume");
+        volume.transform().SetPosition({-9.0 + 2.25 * (v % 8), 0.75, -8.0 + 4.0 * (v / 8)});
+        auto& box = volume.AddComponent<hl::BoxCollider>();
+        box.size = {1.5, 1.5, 1.5};
+        box.isTrigger = true;
+        volume.AddComponent<BenchVolume>();
+    }
+}
+
+void BM_EmptyPhysicsStep(benchmark::State& state) {
+    hl::Engine engine;
+    engine.ResetScene("Bench");
+    hl::PhysicsWorld& world = hl::PhysicsWorld::Of(engine);
+    for (int i = 0; i < kWarmUpSteps; ++i) engine.Frame(kStep);
+    emptyStepNs.Add(NanosPerIteration(state, [&] { engine.Frame(kStep); }));
+    if (world.colliderCount() != 0) state.SkipWithError("the empty world is not empty");
+}
+
+void BM_BusyPhysicsStep(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    BuildBusyScene(scene);
+    hl::PhysicsWorld& world = hl::PhysicsWorld::Of(engine);
+    for (int i = 0; i < kWarmUpSteps; ++i) engine.Frame(kStep);
+    std::uint64_t before = 0;
+    for (const auto& root : scene.rootObjects())
+        if (auto* v = root->GetComponent<BenchVolume>()) before += v->calls;
+    const double ns = NanosPerIteration(state, [&] { engine.Frame(kStep); });
+    std::uint64_t after = 0;
+    for (const auto& root : scene.rootObjects())
+        if (auto* v = root->GetComponent<BenchVolume>()) after += v->calls;
+    if (world.bodyCount() != kBodies || after == before) {
+        state.SkipWithError("the busy scene did not run as set up");
+        return;
+    }
+    busyStepNs.Add(ns);
+    state.counters["contacts"] = static_cast<double>(world.contactCount());
+    if (emptyStepNs.measured()) state.counters["ratio_to_empty_step"] = ns / emptyStepNs.ns;
+}
+
+HL_REFLECT(BenchVolume, Component) {}
+HL_REFLECT(BenchKicker, Component) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    // Rounds interleave subject and baseline, so a slow spell of the machine hits both.
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("empty_physics_step" + suffix).c_str(), BM_EmptyPhysicsStep)
+            ->Iterations(20'000);
+        benchmark::RegisterBenchmark(("busy_physics_step" + suffix).c_str(), BM_BusyPhysicsStep)
+            ->Iterations(2'000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (!emptyStepNs.measured() || !busyStepNs.measured()) {
+        std::printf("physics step: not measured FAILED\n");
+        return 1;
+    }
+    const double ratio = busyStepNs.ns / emptyStepNs.ns;
+    // Measured near 700x (about 0.3 ms against 0.4 us); 2000x keeps a busy step under a
+    // millisecond, a twentieth of the 20 ms of game time it simulates, on such a machine.
+    constexpr double kBudget = 2000;
+    std::printf(
+        "physics step with %d dynamic bodies and %d trigger volumes: %.1f us vs %.3f us for an "
+        "empty world = %.0fx (budget <= %.0fx) %s\n",
+        kBodies, kVolumes, busyStepNs.ns / 1000, emptyStepNs.ns / 1000, ratio, kBudget,
+        Verdict(ratio <= kBudget));
+    return ratio <= kBudget ? 0 : 1;
+}

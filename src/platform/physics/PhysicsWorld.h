@@ -1,0 +1,69 @@
+// The engine's physics world on Bullet. In each fixed step, after FixedUpdate, it brings the
+// bodies and colliders in line with their objects, steps the simulation, writes the dynamic
+// bodies' poses back to their transforms, and sends the trigger and collision callbacks of the
+// step. Only live colliders and bodies are in it; the Bullet objects are its own.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Physics.h"
+
+namespace hl {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public System {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The engine's physics world, made on first use.
+    [[nodiscard]] static PhysicsWorld& Of(Engine& engine) {
+        return engine.OwnedSystem<PhysicsWorld>();
+    }
+
+    // Called by colliders and bodies as they go live and stop being live. Leaving the world ends
+    // every contact of the collider without an exit callback.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+
+    void FixedStep() override;
+
+    [[nodiscard]] bool Raycast(const Vector3& origin, const Vector3& direction, double maxDistance,
+                               int layerMask, RaycastHit* hit,
+                               QueryTriggerInteraction triggers) const;
+    [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vector3& origin,
+                                                     const Vector3& direction, double maxDistance,
+                                                     int layerMask,
+                                                     QueryTriggerInteraction triggers) const;
+    [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vector3& center, double radius,
+                                                       int layerMask,
+                                                       QueryTriggerInteraction triggers) const;
+
+    [[nodiscard]] Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& gravity) { gravity_ = gravity; }
+
+    [[nodiscard]] std::size_t colliderCount() const;
+    [[nodiscard]] std::size_t bodyCount() const;
+    // Pairs of colliders touching or overlapping after the last step.
+    [[nodiscard]] std::size_t contactCount() const;
+
+private:
+    struct Impl;
+    void Deliver();
+
+    Engine& engine_;
+    Vector3 gravity_{0, -9.81, 0};
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hl

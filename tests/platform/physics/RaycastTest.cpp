@@ -1,0 +1,134 @@
+// Rays and overlap queries: the nearest hit, layer masks, trigger volumes left out unless asked
+// for, every hit in order, and colliders made this frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsTest.h"
+
+namespace hl {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+protected:
+    // Along the x axis, half a metre above the floor: a trigger, a wall on layer 8 and a crate.
+    RaycastTest() {
+        GameObject& floor = Floor();
+        (void)floor;
+        GameObject& trigger = At("Trigger", {-5, 0.5, 0});
+        Box(trigger, {1, 1, 1}, /*trigger=*/true);
+        GameObject& wall = At("Wall", {0, 0.5, 0});
+        wall.SetLayer(8);
+        Box(wall, {1, 1, 1});
+        GameObject& crate = At("Crate", {5, 0.5, 0});
+        Box(crate, {1, 1, 1});
+        Body(crate, false, /*gravity=*/false);
+    }
+
+    static constexpr Vector3 kOrigin{-10, 0.5, 0};
+};
+
+TEST_F(RaycastTest, FindsTheNearestColliderTheMaskAndTriggerSettingLetThrough) {
+    struct Case {
+        const char* what;
+        double maxDistance;
+        int mask;
+        QueryTriggerInteraction triggers;
+        const char* hitName;  // null: no hit
+        double distance;
+    };
+    const Case cases[] = {
+        {"every layer", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::Ignore,
+         "Wall", 9.5},
+        {"without layer 8", Physics::kInfinity, ~(1 << 8), QueryTriggerInteraction::Ignore, "Crate",
+         14.5},
+        {"triggers asked for", Physics::kInfinity, Physics::kAllLayers,
+         QueryTriggerInteraction::Collide, "Trigger", 4.5},
+        {"only layer 3", Physics::kInfinity, 1 << 3, QueryTriggerInteraction::Ignore, nullptr, 0},
+        {"too short", 9, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0},
+    };
+    Steps(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool found =
+            Physics::Raycast(kOrigin, {2, 0, 0}, c.maxDistance, c.mask, &hit, c.triggers);
+        ASSERT_EQ(found, c.hitName != nullptr);
+        if (!found) continue;
+        ASSERT_NE(hit.collider.get(), nullptr);
+        EXPECT_EQ(hit.collider->gameObject().name(), c.hitName);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        EXPECT_NEAR(hit.point.x, kOrigin.x + c.distance, 1e-3);
+        EXPECT_NEAR(hit.normal.x, -1, 1e-3);
+        EXPECT_EQ(hit.rigidbody.get() != nullptr, std::string(c.hitName) == "Crate");
+    }
+}
+
+TEST_F(RaycastTest, AllHitsComeNearestFirst) {
+    const std::vector<RaycastHit> hits =
+        Physics::RaycastAll(kOrigin, {1, 0, 0}, Physics::kInfinity, Physics::kAllLayers,
+                            QueryTriggerInteraction::Collide);
+    std::vector<std::string> names;
+    for (const RaycastHit& h : hits) names.push_back(h.collider->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Trigger", "Wall", "Crate"}));
+    EXPECT_TRUE(std::is_sorted(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return a.distance < b.distance;
+    }));
+}
+
+TEST_F(RaycastTest, SeesCollidersMadeThisFrameAndNotThoseThatLeft) {
+    GameObject& post = At("Post", {-8, 0.5, 0});
+    Box(post, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Post");
+    post.SetActive(false);
+    ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+}
+
+TEST_F(RaycastTest, DownOntoTheFloorAndNowhereForADegenerateRay) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 3, 2}, {0, -1, 0}, 10, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Floor");
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3);
+    EXPECT_NEAR(hit.distance, 3, 1e-3);
+    EXPECT_FALSE(Physics::Raycast({2, 3, 2}, Vector3::zero, 10));
+    EXPECT_FALSE(Physics::Raycast({2, 3, 2}, {0, -1, 0}, -1));
+    EXPECT_FALSE(Physics::Raycast({2, 3, 2}, {0, -1, 0}, NAN));
+}
+
+TEST_F(RaycastTest, RaysPassTheIgnoreRaycastLayerUnlessTheMaskNamesIt) {
+    GameObject& glass = At("Glass", {-8, 0.5, 0});
+    glass.SetLayer(Physics::kIgnoreRaycastLayer);
+    Box(glass, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kDefaultRaycastLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Glass");
+}
+
+TEST_F(RaycastTest, OverlapSphereFindsWhatItTouches) {
+    auto names = [](const std::vector<Collider*>& colliders) {
+        std::vector<std::string> out;
+        for (const Collider* c : colliders) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({2.5, 0.5, 0}, 2.2)),
+              (std::vector<std::string>{"Crate", "Floor", "Wall"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({2.5, 0.5, 0}, 2.2, ~1)),
+              (std::vector<std::string>{"Wall"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({-5, 3, 0}, 1, Physics::kAllLayers,
+                                           QueryTriggerInteraction::Collide)),
+              std::vector<std::string>{});
+    EXPECT_EQ(names(Physics::OverlapSphere({-5, 2, 0}, 1.2, Physics::kAllLayers,
+                                           QueryTriggerInteraction::Collide)),
+              (std::vector<std::string>{"Trigger"}));
+}
+
+}  // namespace
+}  // namespace hl
