@@ -30,7 +30,17 @@ std::string Describe(const TraceEvent& e) {
         // analytics events show their fields.
         if (d.contains("status") && d.contains("name") && d.size() == 2)
             return fmt::format("analytics {} {}", str("status"), str("name"));
+        if (d.contains("adType"))
+            return fmt::format("analytics ad {} {} at {}", str("status"), str("adType"),
+                               str("placement"));
         return fmt::format("analytics {}", d.dump());
+    }
+    if (e.kind == "ad") {
+        // The ad service's life cycle: "ad      loadFailed Default noFill".
+        std::string line = "ad      " + str("op");
+        for (const char* key : {"placement", "reason"})
+            if (d.contains(key)) line += " " + str(key);
+        return line;
     }
     if (e.kind == "timescale") return fmt::format("time scale {}", str("value"));
     if (e.kind == "warning") return fmt::format("warning {}", str("message"));

@@ -1,4 +1,4 @@
-// The readable timeline's lines for analytics and device events.
+// The readable timeline's lines for analytics, ad and device events.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -30,6 +30,14 @@ TEST(Timeline, AnalyticsAndDeviceEventsReadAsWords) {
         {"analytics",
          {{"ad", "rewarded"}, {"placement", "cash"}},
          "    2.250s  Gameplay    analytics {\"ad\":\"rewarded\",\"placement\":\"cash\"}\n"},
+        {"analytics",
+         {{"status", "Loaded"}, {"adType", "RewardedVideo"}, {"network", "HeistAds"},
+          {"placement", "MainMenu"}},
+         "    2.250s  Gameplay    analytics ad Loaded RewardedVideo at MainMenu\n"},
+        {"ad",
+         {{"op", "loadFailed"}, {"placement", "Default"}, {"reason", "noFill"}},
+         "    2.250s  Gameplay    ad      loadFailed Default noFill\n"},
+        {"ad", {{"op", "initialized"}}, "    2.250s  Gameplay    ad      initialized\n"},
         {"device", {{"op", "vibrate"}}, "    2.250s  Gameplay    device  vibrate\n"},
         {"device",
          {{"op", "open"}, {"url", "https://example.org"}},

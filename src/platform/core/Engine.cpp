@@ -279,6 +279,7 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& source, CloneMap
     auto key = [](ObjectHandle h) { return (std::uint64_t{h.index} << 32) | h.generation; };
     auto copy = std::make_unique<GameObject>(source.name());
     copy->SetTag(source.tag());
+    copy->SetLayer(source.layer());
     copy->SetActive(source.activeSelf());
     map[key(source.handle())] = copy->handle();
     Transform& t = copy->transform();

@@ -123,6 +123,16 @@ TEST_F(InstantiateTest, CopiesAreIndependentOfEachOtherAndOfTheTemplate) {
     EXPECT_EQ(log.Count("Crate(Clone).OnDestroy"), 1);
 }
 
+TEST_F(InstantiateTest, ACopyKeepsTheTagAndLayerOfEveryObjectInTheTree) {
+    crate.SetTag("Enemy");
+    crate.SetLayer(9);
+    crate.children()[0]->SetLayer(2);
+    GameObject& copy = Instantiate(crate);
+    EXPECT_TRUE(copy.CompareTag("Enemy"));
+    EXPECT_EQ(copy.layer(), 9);
+    EXPECT_EQ(copy.children()[0]->layer(), 2);
+}
+
 TEST_F(InstantiateTest, DisabledComponentsAndInactiveChildrenStaySoInTheCopy) {
     crateProbe->SetEnabled(false);
     lid.SetActive(false);
