@@ -1,5 +1,6 @@
-// Chapter 1 played by the autopilot from the gameplay scene, end to end through the program: the
-// won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins.
+// Chapters played by the autopilot from the gameplay scene, end to end through the program: the
+// won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins. Every
+// chapter told in full is won, and recovers from a loss.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -37,12 +38,20 @@ std::size_t Find(const std::vector<nlohmann::json>& events, const nlohmann::json
 
 class MissionPlayTest : public ::testing::Test {
 protected:
-    std::vector<nlohmann::json> Play(std::vector<std::string> extra) {
+    std::vector<nlohmann::json> Play(std::vector<std::string> extra, int chapter = 1) {
         const std::filesystem::path trace = program.dir() / "trace.jsonl";
-        std::vector<std::string> args = {
-            "play",    "--start",      "Gameplay",      "--chapter",
-            "1",       "--fresh",      "--profile",     (program.dir() / "profile.db").string(),
-            "--trace", trace.string(), "--max-seconds", "300"};
+        std::vector<std::string> args = {"play",
+                                         "--start",
+                                         "Gameplay",
+                                         "--chapter",
+                                         std::to_string(chapter),
+                                         "--fresh",
+                                         "--profile",
+                                         (program.dir() / "profile.db").string(),
+                                         "--trace",
+                                         trace.string(),
+                                         "--max-seconds",
+                                         "300"};
         args.insert(args.end(), extra.begin(), extra.end());
         const ProgramResult result = program.Run(args);
         EXPECT_EQ(result.status, 0) << result.err;
@@ -91,6 +100,27 @@ TEST_F(MissionPlayTest, ALostRunFailsRespawnsAndThenWins) {
         ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();
     }
 }
+
+class StoryChapterTest : public MissionPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoryChapterTest, IsWonAndALostRunRecovers) {
+    const std::string n = std::to_string(GetParam());
+    const auto progress = [](const char* status, const std::string& name) {
+        return nlohmann::json{{"kind", "analytics"}, {"status", status}, {"name", name}};
+    };
+    const auto won = Play({"--skip-cutscenes"}, GetParam());
+    const std::size_t started = Find(won, progress("Start", "Chapter_" + n + "_Started"), 0);
+    ASSERT_NE(started, 0u);
+    EXPECT_NE(Find(won, progress("Complete", "Chapter_" + n + "_Complete"), started), 0u);
+    EXPECT_EQ(Find(won, progress("Complete", "Chapter_" + n + "_Failed"), 0), 0u);
+
+    const auto lost = Play({"--lose", "--skip-cutscenes"}, GetParam());
+    const std::size_t failed = Find(lost, progress("Complete", "Chapter_" + n + "_Failed"), 0);
+    ASSERT_NE(failed, 0u);
+    EXPECT_NE(Find(lost, progress("Complete", "Chapter_" + n + "_Complete"), failed), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, StoryChapterTest, ::testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace
 }  // namespace hl
