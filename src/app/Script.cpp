@@ -16,7 +16,8 @@ namespace {
 using nlohmann::json;
 
 const std::initializer_list<std::string_view> kScriptKeys = {
-    "scene", "profile", "frameTime", "seed", "maxSeconds", "autopilot", "steps"};
+    "scene",     "profile", "frameTime", "seed",  "maxSeconds",
+    "autopilot", "offline", "noFill",    "today", "steps"};
 const std::initializer_list<std::string_view> kActionKeys = {
     "click",        "call",       "animEvent", "input", "wait",
     "waitRealtime", "waitFrames", "waitFor",   "expect"};
@@ -395,6 +396,12 @@ Script ParseScript(const nlohmann::json& document) {
         if (const auto skip = it->find("skipCutscenes"); skip != it->end())
             autopilot.skipCutscenes = Bool(*skip, "/autopilot/skipCutscenes");
     }
+    if (const auto it = document.find("offline"); it != document.end())
+        script.offline = Bool(*it, "/offline");
+    if (const auto it = document.find("noFill"); it != document.end())
+        script.noFill = Bool(*it, "/noFill");
+    if (const auto it = document.find("today"); it != document.end())
+        script.today = Count(*it, "/today");
     const json& steps = Member(document, "steps", "");
     if (!steps.is_array()) Expected("/steps", "a list of steps", steps);
     for (std::size_t i = 0; i < steps.size(); ++i)

@@ -128,6 +128,9 @@ struct ScriptStep {
 struct Script {
     std::optional<std::string> scene;  // none: the first scene of the build
     std::optional<AutopilotOptions> autopilot;  // plays alongside the steps when set
+    bool offline = false;               // no internet access
+    bool noFill = false;                // the ad service has no video to give
+    std::optional<std::int64_t> today;  // the daily reward's today, in days since 1970
     std::vector<std::pair<std::string, PrefValue>> profile;
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;

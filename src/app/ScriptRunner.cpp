@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/data/SceneFile.h"
+#include "platform/kits/dailyreward/DailyRewardClock.h"
 
 namespace hl {
 namespace {
@@ -234,11 +235,14 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
     sessionOptions.traceFile = options.traceFile;
     sessionOptions.frameTime = script.frameTime;
     sessionOptions.seed = script.seed;
+    sessionOptions.offline = script.offline;
+    sessionOptions.noFill = script.noFill;
     // Outlives the session: tearing the scenes down may still write events.
     TraceRecorder recorder;
     Session session(sessionOptions);
     // The preset is the profile as the game finds it at start, not something the game wrote.
     for (const auto& [key, value] : script.profile) session.profile().Set(key, value);
+    if (script.today) DailyRewardClock::Of(session.engine()).settings.today = *script.today;
     session.AddSink(recorder);
     try {
         session.Start(firstScene);
