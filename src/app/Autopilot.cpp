@@ -53,28 +53,112 @@ void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects
 }  // namespace
 
 Button* Autopilot::ChooseButton(Engine& engine) {
-    // Which role it goes for, in order: a fail screen is answered with a respawn the first time
-    // when told to lose, else by going home; finished screens are continued. An action button
-    // (hack, plant, open) is pressed once; pressing it again before it goes away does nothing.
+    // What a visit of a scene has pressed is forgotten when another scene comes.
+    if (&engine.activeScene() != scene_) {
+        scene_ = &engine.activeScene();
+        pressedThisVisit_.clear();
+        finished_.clear();
+        bought_.clear();
+        lastItem_ = lastBuy_ = pendingReturn_ = nullptr;
+        buyArmed_ = chapterChosen_ = false;
+    }
+    // Back on the item it bought, once the list has been looked at.
+    if (Button* back = pendingReturn_.get(); back && back->IsClickable()) return back;
+    // Which role it goes for, in order. Mission: a fail screen is answered with a respawn the
+    // first time when told to lose, else by going home; finished screens are continued; calls
+    // are answered; action buttons (hack, plant, open) are pressed once. Menu: pop-ups are closed;
+    // the daily reward is opened, claimed and left once a run; in the shop every tab and every
+    // item is looked at once a visit, and Buy is pressed once after each item it is offered for;
+    // then the newest unlocked chapter is chosen and the next screen asked for.
     std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
-    std::vector<std::string> wanted = {"continue", "answer", "action"};
+    std::vector<std::string> wanted = {"continue", "answer", "action", "close", "claim", "leave",
+                                       "buy",      "daily",  "item",   "shop",  "chapter", "next",
+                                       "play"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
     wanted.push_back("home");
     if (options_.skipCutscenes) wanted.push_back("skip");
+    const auto pressed = [](const std::vector<Ref<Button>>& list, Button& button) {
+        return std::find(list.begin(), list.end(), Ref<Button>(&button)) != list.end();
+    };
     Button* best = nullptr;
     std::size_t bestRank = wanted.size();
     ForEachActiveButton(engine.activeScene().rootObjects(), [&](Button& button) {
-        if (std::find(pressedActions_.begin(), pressedActions_.end(), Ref<Button>(&button)) !=
-            pressedActions_.end())
-            return;
-        const auto it = std::find(wanted.begin(), wanted.end(), RoleOf(button));
-        const auto rank = static_cast<std::size_t>(it - wanted.begin());
-        if (rank < bestRank) {
+        const std::string role = RoleOf(button);
+        if (pressed(pressedActions_, button)) return;
+        if (role == "shop" && pressed(pressedThisVisit_, button)) return;
+        if (role == "chapter" && chapterChosen_) return;  // one choice a visit
+        if (role == "item" && !ItemToLookAt(button)) return;
+        if ((role == "claim" || role == "daily" || role == "leave") && DoneOnce(role)) return;
+        if (role == "buy" && !buyArmed_) return;
+        const auto rank =
+            static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), role) - wanted.begin());
+        // Chapters are listed oldest first: the last one that can be pressed is the newest.
+        if (rank < bestRank || (rank == bestRank && role == "chapter")) {
             bestRank = rank;
             best = &button;
         }
     });
     return best;
+}
+
+bool Autopilot::DoneOnce(const std::string& role) const {
+    // The daily reward is left only after the claim; opened and claimed once a run.
+    if (role == "leave") return !doneOnce_.count("claim") || doneOnce_.count("leave");
+    return doneOnce_.count(role) > 0;
+}
+
+// In each list of the shop it looks at every item after the first once, buying where Buy is
+// offered, and ends on the item it bought last (or the first, which it always owns), so that
+// what it wears is what it paid for and the screen lets it go on.
+bool Autopilot::ItemToLookAt(Button& item) const {
+    const GameObject* list = item.gameObject().parent();
+    if (!list) return false;
+    const bool first = !list->children().empty() && list->children()[0].get() == &item.gameObject();
+    const auto pressedItem = [&](const GameObject& o) {
+        const auto* b = o.GetComponent<Button>();
+        return b && std::find(pressedThisVisit_.begin(), pressedThisVisit_.end(),
+                              Ref<Button>(const_cast<Button*>(b))) != pressedThisVisit_.end();
+    };
+    if (!first) return !pressedItem(item.gameObject());
+    bool othersSeen = true;
+    for (const auto& child : list->children())
+        if (child.get() != &item.gameObject() && child->GetComponent<Button>() &&
+            !pressedItem(*child))
+            othersSeen = false;
+    if (!othersSeen || std::count(finished_.begin(), finished_.end(), list)) return false;
+    return true;
+}
+
+void Autopilot::Pressed(Button& button) {
+    const std::string role = RoleOf(button);
+    if (role == "respawn") respawned_ = true;
+    if (role == "action" || role == "close") pressedActions_.emplace_back(&button);
+    if (role == "close" && lastBuy_) lastBuy_ = nullptr;  // the buy was refused
+    if ((role == "item" || role == "shop") && lastBuy_) {
+        bought_[lastBuy_->gameObject().parent()] = lastBuy_;
+        lastBuy_ = nullptr;
+    }
+    if (role == "buy") lastBuy_ = lastItem_;
+    if (role == "chapter") chapterChosen_ = true;
+    if (role == "item") {
+        const GameObject* list = button.gameObject().parent();
+        const bool first = list && !list->children().empty() &&
+                           list->children()[0].get() == &button.gameObject();
+        if (first) {
+            // The closing look of the list: the item bought last, else this first one.
+            finished_.push_back(list);
+            if (auto it = bought_.find(list); it != bought_.end() && it->second) {
+                lastItem_ = it->second;
+                pendingReturn_ = it->second;
+            }
+        } else {
+            lastItem_ = Ref<Button>(&button);
+        }
+    }
+    if (role == "item" || role == "shop" || role == "chapter") pressedThisVisit_.emplace_back(&button);
+    if (role == "claim" || role == "daily" || role == "leave") doneOnce_.insert(role);
+    if (role == "item") buyArmed_ = true;
+    if (role == "buy") buyArmed_ = false;
 }
 
 bool Autopilot::Act(Engine& engine) {
@@ -86,8 +170,8 @@ bool Autopilot::Act(Engine& engine) {
         }
         if (now - buttonSeenAt_ >= kReactionSeconds) {
             ReleaseInputs(engine);
-            if (RoleOf(*button) == "respawn") respawned_ = true;
-            if (RoleOf(*button) == "action") pressedActions_.emplace_back(button);
+            if (button == pendingReturn_.get()) pendingReturn_ = nullptr;
+            Pressed(*button);
             buttonSeen_ = nullptr;
             button->Click();
         }

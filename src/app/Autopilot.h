@@ -3,6 +3,8 @@
 // inputs and button clicks.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace hl {
 class Button;
 class Engine;
 class GameObject;
+class Scene;
 
 struct AutopilotOptions {
     bool lose = false;           // let the player die once, then take the respawn
@@ -29,13 +32,26 @@ public:
 
 private:
     [[nodiscard]] Button* ChooseButton(Engine& engine);
+    [[nodiscard]] bool DoneOnce(const std::string& role) const;
+    void Pressed(Button& button);
+    [[nodiscard]] bool ItemToLookAt(Button& item) const;
     bool Fight(Engine& engine, GameObject& player);
     bool Walk(Engine& engine, GameObject& player);
     void ReleaseInputs(Engine& engine);
 
     AutopilotOptions options_;
     bool respawned_ = false;
-    std::vector<Ref<Button>> pressedActions_;  // action buttons pressed while they stay up
+    std::vector<Ref<Button>> pressedActions_;    // action and close buttons pressed while they stay up
+    std::vector<Ref<Button>> pressedThisVisit_;  // shop tabs, items and chapters of this scene visit
+    std::set<std::string> doneOnce_;             // daily reward steps taken this run
+    const Scene* scene_ = nullptr;
+    bool buyArmed_ = false;       // an item was pressed and Buy not yet
+    bool chapterChosen_ = false;  // a chapter was chosen on this visit
+    // The shop: lists looked at to the end, the item bought last in each list, the item just
+    // looked at and the one Buy was pressed for, and an item to go back to.
+    std::vector<const GameObject*> finished_;
+    std::map<const GameObject*, Ref<Button>> bought_;
+    Ref<Button> lastItem_, lastBuy_, pendingReturn_;
     double buttonSeenAt_ = -1;  // real time at which the button about to be pressed appeared
     const Button* buttonSeen_ = nullptr;
 };

@@ -29,9 +29,28 @@ int Check(const std::filesystem::path& dir) {
 
 struct PlayOptions {
     double maxSeconds = 600;
+    int chapters = 0;        // stop after this many chapters won; 0: no limit
     std::string startScene;  // default: the first scene of the build
     int chapter = 0;         // from 1; 0 keeps the profile's choice
     hl::AutopilotOptions autopilot;
+};
+
+// Counts the chapters won, and whether the main menu has come back since the last one.
+class ChapterCount final : public hl::TraceSink {
+public:
+    void Record(const hl::TraceEvent& event) override {
+        const std::string name = event.data.value("name", "");
+        if (event.kind == "analytics" && event.data.value("status", "") == "Complete" &&
+            name.ends_with("_Complete")) {
+            ++won;
+            menuSince = false;
+        }
+        if (event.kind == "scene" && name == "MainMenu" &&
+            event.data.value("phase", "") == "activated")
+            menuSince = true;
+    }
+    int won = 0;
+    bool menuSince = false;
 };
 
 int Play(hl::SessionOptions options, const PlayOptions& play) {
@@ -46,6 +65,8 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
     hl::Timeline timeline(std::cout);  // outlives the session: the engine's teardown still reports
     hl::Session session(options);
     session.AddSink(timeline);
+    ChapterCount chapters;
+    session.AddSink(chapters);
     if (play.chapter > 0) hl::PlayerPrefHandler::SetSelectedChapter(play.chapter - 1);
     session.Start(firstScene);
     hl::Engine& engine = session.engine();
@@ -56,6 +77,11 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
     while (engine.clock().unscaledTime() < play.maxSeconds) {
         const bool busy = autopilot.Act(engine);
         session.Frame();
+        if (play.chapters > 0 && chapters.won >= play.chapters && chapters.menuSince) {
+            std::cout << fmt::format("{:9.3f}s  {} chapter(s) played; stopping\n",
+                                     engine.clock().unscaledTime(), chapters.won);
+            return 0;
+        }
         if (hl::DeviceServices::Of(engine).quitRequested()) {
             std::cout << fmt::format("{:9.3f}s  the game quit\n", engine.clock().unscaledTime());
             return 0;
@@ -103,6 +129,9 @@ int main(int argc, char** argv) {
     play->add_flag("--lose", playOptions.autopilot.lose, "Let the player die once, then respawn");
     play->add_flag("--skip-cutscenes", playOptions.autopilot.skipCutscenes,
                    "Press skip when a cutscene offers it");
+    play->add_option("--chapters", playOptions.chapters,
+                     "Stop once this many chapters are won and the menu is back")
+        ->check(CLI::PositiveNumber);
     play->add_flag("--offline", session.offline, "Play without internet access");
     play->add_flag("--no-fill", session.noFill, "The ad service has no video to give");
     play->add_flag("--open-urls", session.openUrls,

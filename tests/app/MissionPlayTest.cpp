@@ -1,6 +1,7 @@
 // Chapters played by the autopilot from the gameplay scene, end to end through the program: the
 // won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins. Every
-// chapter told in full is won, and recovers from a loss.
+// chapter told in full is won, and recovers from a loss. A fresh profile plays from the splash
+// through the intro and the menu into two chapters.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -51,11 +52,14 @@ protected:
                                          "--trace",
                                          trace.string(),
                                          "--max-seconds",
-                                         "300"};
+                                         "300",
+                                         "--chapters",
+                                         "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         const ProgramResult result = program.Run(args);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("nothing more happens"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("1 chapter(s) played; stopping"), std::string::npos)
+            << result.out;
         return ReadTrace(trace);
     }
 
@@ -99,6 +103,42 @@ TEST_F(MissionPlayTest, ALostRunFailsRespawnsAndThenWins) {
         at = Find(events, step, at);
         ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();
     }
+}
+
+TEST(FullPlayTest, AFreshProfileGoesFromTheSplashThroughTheMenuIntoTwoChapters) {
+    ProgramRun program;
+    const std::filesystem::path trace = program.dir() / "trace.jsonl";
+    const ProgramResult result =
+        program.Run({"play", "--fresh", "--profile", (program.dir() / "profile.db").string(),
+                     "--trace", trace.string(), "--chapters", "2", "--max-seconds", "600"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("2 chapter(s) played; stopping"), std::string::npos) << result.out;
+    const auto events = ReadTrace(trace);
+    const auto scene = [](const char* name) {
+        return nlohmann::json{{"kind", "scene"}, {"name", name}, {"phase", "activated"}};
+    };
+    std::size_t at = 0;
+    for (const nlohmann::json& step : {
+             scene("IntroScene"),
+             scene("MainMenu"),
+             nlohmann::json{{"kind", "pref"}, {"key", "FirstSession"}, {"value", 1}},
+             nlohmann::json{{"kind", "pref"}, {"key", "DailyRewardClaimedDays"}, {"value", 1}},
+             nlohmann::json{{"kind", "analytics"}, {"status", "Start"}, {"name", "In_Weapon_Selection"}},
+             nlohmann::json{{"kind", "pref"}, {"key", "Vest1"}, {"value", 1}},
+             nlohmann::json{{"kind", "pref"}, {"key", "SelectedChapter"}, {"value", 0}},
+             scene("Gameplay"),
+             nlohmann::json{{"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Complete"}},
+             scene("MainMenu"),
+             nlohmann::json{{"kind", "pref"}, {"key", "SelectedChapter"}, {"value", 1}},
+             scene("Gameplay"),
+             nlohmann::json{{"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_2_Started"}},
+             nlohmann::json{{"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_2_Complete"}},
+         }) {
+        at = Find(events, step, at);
+        ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();
+    }
+    const std::size_t intro = Find(events, scene("IntroScene"), 0);
+    EXPECT_EQ(Find(events, scene("IntroScene"), intro), 0u) << "the intro plays once";
 }
 
 class StoryChapterTest : public MissionPlayTest, public ::testing::WithParamInterface<int> {};
