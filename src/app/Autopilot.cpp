@@ -69,11 +69,12 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     // are answered; action buttons (hack, plant, open) are pressed once. Menu: pop-ups are closed;
     // the daily reward is opened, claimed and left once a run; in the shop every tab and every
     // item is looked at once a visit, and Buy is pressed once after each item it is offered for;
-    // then the newest unlocked chapter is chosen and the next screen asked for.
+    // then the newest unlocked chapter is chosen and the next screen asked for. One rewarded
+    // video is asked for in a run.
     std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
-    std::vector<std::string> wanted = {"continue", "answer", "action", "close", "claim", "leave",
-                                       "buy",      "daily",  "item",   "shop",  "chapter", "next",
-                                       "play"};
+    std::vector<std::string> wanted = {"continue", "answer", "action", "video", "close",
+                                       "claim",    "leave",  "buy",    "daily", "offer",
+                                       "item",     "shop",   "chapter", "next", "play"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
     wanted.push_back("home");
     if (options_.skipCutscenes) wanted.push_back("skip");
@@ -88,7 +89,7 @@ Button* Autopilot::ChooseButton(Engine& engine) {
         if (role == "shop" && pressed(pressedThisVisit_, button)) return;
         if (role == "chapter" && chapterChosen_) return;  // one choice a visit
         if (role == "item" && !ItemToLookAt(button)) return;
-        if ((role == "claim" || role == "daily" || role == "leave") && DoneOnce(role)) return;
+        if (OncePerRun(role) && DoneOnce(role)) return;
         if (role == "buy" && !buyArmed_) return;
         const auto rank =
             static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), role) - wanted.begin());
@@ -99,6 +100,11 @@ Button* Autopilot::ChooseButton(Engine& engine) {
         }
     });
     return best;
+}
+
+bool Autopilot::OncePerRun(const std::string& role) {
+    return role == "claim" || role == "daily" || role == "leave" || role == "offer" ||
+           role == "video";
 }
 
 bool Autopilot::DoneOnce(const std::string& role) const {
@@ -156,7 +162,7 @@ void Autopilot::Pressed(Button& button) {
         }
     }
     if (role == "item" || role == "shop" || role == "chapter") pressedThisVisit_.emplace_back(&button);
-    if (role == "claim" || role == "daily" || role == "leave") doneOnce_.insert(role);
+    if (OncePerRun(role)) doneOnce_.insert(role);
     if (role == "item") buyArmed_ = true;
     if (role == "buy") buyArmed_ = false;
 }

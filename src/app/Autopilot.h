@@ -32,6 +32,7 @@ public:
 
 private:
     [[nodiscard]] Button* ChooseButton(Engine& engine);
+    [[nodiscard]] static bool OncePerRun(const std::string& role);
     [[nodiscard]] bool DoneOnce(const std::string& role) const;
     void Pressed(Button& button);
     [[nodiscard]] bool ItemToLookAt(Button& item) const;
@@ -43,7 +44,7 @@ private:
     bool respawned_ = false;
     std::vector<Ref<Button>> pressedActions_;    // action and close buttons pressed while they stay up
     std::vector<Ref<Button>> pressedThisVisit_;  // shop tabs, items and chapters of this scene visit
-    std::set<std::string> doneOnce_;             // daily reward steps taken this run
+    std::set<std::string> doneOnce_;             // daily reward and video steps taken this run
     const Scene* scene_ = nullptr;
     bool buyArmed_ = false;       // an item was pressed and Buy not yet
     bool chapterChosen_ = false;  // a chapter was chosen on this visit
