@@ -40,10 +40,7 @@ void Warn(const std::string& message) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, const char* field) {
-    if (GameObject* target = object.get())
-        target->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "MainMenuManager: ", field);
 }
 
 void PlayIn(const Ref<PanelAnimation>& animation, const char* field) {

@@ -10,6 +10,7 @@
 #include "mission/GameManager.h"
 #include "mission/WeaponSelection.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/kits/Analytics.h"
@@ -54,10 +55,7 @@ GameManager* Mission(std::string_view action) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, std::string_view field) {
-    if (GameObject* target = object.get())
-        target->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "CheckpointHandler: ", field);
 }
 
 void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool active,

@@ -43,10 +43,7 @@ GameObject* ObjectAt(std::vector<Ref<GameObject>>& list, long long index, std::s
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, std::string_view what) {
-    if (object)
-        object->SetActive(active);
-    else
-        Warn(std::string(what) + " is not set");
+    SetActiveChecked(object, active, "", what);
 }
 
 Animator* AnimatorOf(GameObject& object) {

@@ -54,10 +54,7 @@ bool StoryMode() {
 
 // Scene references the controller switches; an unset one is skipped with a warning.
 void SetActive(const Ref<GameObject>& object, bool active, std::string_view field) {
-    if (GameObject* o = object.get())
-        o->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "GameManager: ", field);
 }
 
 void SetText(const Ref<Text>& label, std::string text, std::string_view field) {

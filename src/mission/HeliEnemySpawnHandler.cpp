@@ -7,6 +7,7 @@
 
 #include "gameplay/AutoAim.h"
 #include "mission/PoliceCarHandler.h"
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "vehicles/VehicleSwitchingManager.h"
@@ -19,10 +20,7 @@ void Warn(std::string_view message) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, std::string_view field) {
-    if (GameObject* target = object.get())
-        target->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "HeliEnemySpawnHandler: ", field);
 }
 
 }  // namespace

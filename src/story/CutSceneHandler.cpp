@@ -37,10 +37,7 @@ void Warn(const std::string& message) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, const char* what) {
-    if (GameObject* o = object.get())
-        o->SetActive(active);
-    else
-        Warn(std::string(what) + " is not set");
+    SetActiveChecked(object, active, "CutSceneHandler: ", what);
 }
 
 void SetAnimatorSpeed(const Ref<Animator>& animator, double speed, const char* what) {

@@ -18,10 +18,7 @@ void Warn(const std::string& message) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, const char* field) {
-    if (GameObject* o = object.get())
-        o->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "CutSceneManager: ", field);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // main menu is loaded through the shared loading routine.
 #include "story/IntroSceneManager.h"
 
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/ExplosionForce.h"
@@ -16,10 +17,7 @@ void Warn(const std::string& message) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, const char* field) {
-    if (GameObject* o = object.get())
-        o->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "IntroSceneManager: ", field);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
 #include "mission/WeaponSelection.h"
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/kits/character/PlayerWeaponInput.h"
@@ -30,10 +31,7 @@ Manager* Need(const Singleton<Manager>& instance, const char* step) {
 }
 
 void SetActive(const Ref<GameObject>& object, bool active, const char* field) {
-    if (GameObject* o = object.get())
-        o->SetActive(active);
-    else
-        Warn(std::string(field) + " is not set");
+    SetActiveChecked(object, active, "MobilePhoneHandler: ", field);
 }
 
 void EnablePose(const Ref<IkScript>& pose, bool enabled) {

@@ -32,9 +32,7 @@ T* Need(const Ref<T>& ref, std::string_view field) {
 }
 
 bool SetObjectActive(const Ref<GameObject>& object, bool active, std::string_view field) {
-    GameObject* target = Need(object, field);
-    if (target) target->SetActive(active);
-    return target != nullptr;
+    return SetActiveChecked(object, active, "VehicleSwitchingManager: ", field);
 }
 
 // The HUD markers project through the camera that currently shows the player.

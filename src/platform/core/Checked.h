@@ -1,5 +1,6 @@
-// Checked access into scene-supplied lists: an index past the end does nothing for that request
-// and leaves a warning in the trace, instead of reading out of bounds.
+// Checked use of scene-supplied data: an index past the end of a list, or an object reference
+// the scene left unset, does nothing for that request and leaves a warning in the trace, instead
+// of reading out of bounds or through null.
 #pragma once
 
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace hl {
 
@@ -21,6 +24,18 @@ template <class T>
 template <class T>
 [[nodiscard]] const T* At(const std::vector<T>& list, long long index, std::string_view what) {
     return At(const_cast<std::vector<T>&>(list), index, what);
+}
+
+// Activates or deactivates the object; when the reference is unset, warns "<prefix><field> is not
+// set" instead. True when the object was there.
+inline bool SetActiveChecked(const Ref<GameObject>& object, bool active, std::string_view prefix,
+                             std::string_view field) {
+    if (GameObject* target = object.get()) {
+        target->SetActive(active);
+        return true;
+    }
+    Engine::current().trace().Warning(std::string(prefix) + std::string(field) + " is not set");
+    return false;
 }
 
 }  // namespace hl
