@@ -690,6 +690,22 @@ void PhysicsWorld::Impl::DiffPairs() {
     current.clear();
 }
 
+namespace {
+
+// A slot that was given back, or a new one at the end.
+template <class Slot>
+int TakeSlot(std::vector<Slot>& slots, std::vector<int>& free) {
+    if (!free.empty()) {
+        const int slot = free.back();
+        free.pop_back();
+        return slot;
+    }
+    slots.emplace_back();
+    return static_cast<int>(slots.size()) - 1;
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -697,14 +713,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.world_) return;
     Impl& w = *impl_;
-    int slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = static_cast<int>(w.colliders.size());
-        w.colliders.emplace_back();
-    }
+    const int slot = TakeSlot(w.colliders, w.freeColliders);
     Impl::ColliderSlot& s = w.collider(slot);
     s.collider = &collider;
     s.serial = ++w.nextSerial;
@@ -738,14 +747,7 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::Add(Rigidbody& body) {
     if (body.world_) return;
     Impl& w = *impl_;
-    int slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = static_cast<int>(w.bodies.size());
-        w.bodies.emplace_back();
-    }
+    const int slot = TakeSlot(w.bodies, w.freeBodies);
     Impl::BodySlot& s = w.body(slot);
     s.body = &body;
     s.serial = ++w.nextSerial;
