@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <iostream>
 
 #include "app/Autopilot.h"
@@ -71,31 +72,33 @@ int Play(hl::SessionOptions options, const PlayOptions& play) {
     session.Start(firstScene);
     hl::Engine& engine = session.engine();
     hl::Autopilot autopilot(play.autopilot);
+    const auto wallStart = std::chrono::steady_clock::now();
+    // Why the run stops, then a summary of where the player got.
+    const auto stop = [&](const std::string& why) {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        std::cout << fmt::format("{:9.3f}s  {}; stopping\n", engine.clock().unscaledTime(), why);
+        std::cout << fmt::format(
+            "summary: {} chapter(s) unlocked, {} won this run; cash {}, diamonds {}; level {} "
+            "({}); {:.1f} s of game time played in {:.1f} s of wall time\n",
+            hl::PlayerPrefHandler::GetTotalUnlockedChapters(), chapters.won,
+            hl::PlayerPrefHandler::GetCash(), hl::PlayerPrefHandler::GetDiamonds(),
+            hl::PlayerPrefHandler::GetPlayerLevel(), hl::PlayerPrefHandler::GetPlayerRank(),
+            engine.clock().time(), wall.count());
+        return 0;
+    };
     // Work started late in a frame (a fade a routine has just begun) shows up in the next one,
     // so the game counts as idle only after two quiet frames in a row.
     int quietFrames = 0;
     while (engine.clock().unscaledTime() < play.maxSeconds) {
         const bool busy = autopilot.Act(engine);
         session.Frame();
-        if (play.chapters > 0 && chapters.won >= play.chapters && chapters.menuSince) {
-            std::cout << fmt::format("{:9.3f}s  {} chapter(s) played; stopping\n",
-                                     engine.clock().unscaledTime(), chapters.won);
-            return 0;
-        }
-        if (hl::DeviceServices::Of(engine).quitRequested()) {
-            std::cout << fmt::format("{:9.3f}s  the game quit\n", engine.clock().unscaledTime());
-            return 0;
-        }
+        if (play.chapters > 0 && chapters.won >= play.chapters && chapters.menuSince)
+            return stop(fmt::format("{} chapter(s) played", chapters.won));
+        if (hl::DeviceServices::Of(engine).quitRequested()) return stop("the game quit");
         quietFrames = busy || engine.HasPendingWork() ? 0 : quietFrames + 1;
-        if (quietFrames == 2) {
-            std::cout << fmt::format("{:9.3f}s  nothing more happens; stopping\n",
-                                     engine.clock().unscaledTime());
-            return 0;
-        }
+        if (quietFrames == 2) return stop("nothing more happens");
     }
-    std::cout << fmt::format("{:9.3f}s  time limit reached; stopping\n",
-                             engine.clock().unscaledTime());
-    return 0;
+    return stop("time limit reached");
 }
 
 }  // namespace
