@@ -15,6 +15,9 @@
 #include "platform/kits/HudMarkerPackage.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "vehicles/ActivateVehicleInOut.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/GetInGetOutHandler.h"
 
 namespace hl {
 
@@ -209,6 +212,72 @@ void VehicleSwitchingManager::SetVehicleKinematic(bool kinematic) {
         Warn(vehicle->path() + " has no Rigidbody");
 }
 
+void VehicleSwitchingManager::GetInCustomVehicle(GameObject* _vehicle) {
+    if (!_vehicle) {
+        Warn("no vehicle to make enterable");
+        return;
+    }
+    if (auto* entry = _vehicle->GetComponent<ActivateVehicleInOut>())
+        entry->ActivateVehicleInTrigger();
+    else
+        Warn(_vehicle->path() + " has no ActivateVehicleInOut");
+}
+
+void VehicleSwitchingManager::GetInSpawnedVehicle() {
+    if (GameObject* vehicle = SpawnedVehicle()) GetInCustomVehicle(vehicle);
+}
+
+void VehicleSwitchingManager::GetInLamborghiniGold() {
+    if (GameObject* vehicle = Need(lamborghiniGold, "lamborghiniGold")) GetInCustomVehicle(vehicle);
+}
+
+void VehicleSwitchingManager::GetInCashTruck() {
+    if (GameObject* vehicle = Need(cashTruck, "cashTruck")) GetInCustomVehicle(vehicle);
+}
+
+void VehicleSwitchingManager::DisableVehicleGetInTrigger(GameObject* _vehicle) {
+    auto* handler = _vehicle ? _vehicle->GetComponent<GetInGetOutHandler>() : nullptr;
+    GameObject* vehicle = handler ? handler->vehicle.get() : nullptr;
+    auto* entry = vehicle ? vehicle->GetComponent<ActivateVehicleInOut>() : nullptr;
+    if (!entry) {
+        Warn("the handle trigger leads to no vehicle with an ActivateVehicleInOut");
+        return;
+    }
+    if (GameObject* marker = entry->GetinParticle.get()) marker->SetActive(false);
+}
+
+void VehicleSwitchingManager::OnGetOutSpawnedVehicle() {
+    if (GameObject* vehicle = SpawnedVehicle()) Park(vehicle);
+}
+
+void VehicleSwitchingManager::OnHideVehicle(GameObject* _vehicle) {
+    if (_vehicle)
+        Park(_vehicle);
+    else
+        Warn("no vehicle to park");
+}
+
+GameObject* VehicleSwitchingManager::SpawnedVehicle() {
+    const Ref<GameObject>* slot = At(vehicles, vehicleIndex, "VehicleSwitchingManager: vehicles");
+    return slot ? Need(*slot, "the chosen vehicle") : nullptr;
+}
+
+void VehicleSwitchingManager::Park(GameObject* vehicle) {
+    auto* body = vehicle->GetComponent<Rigidbody>();
+    if (!body) {
+        Warn(vehicle->path() + " has no Rigidbody");
+        return;
+    }
+    body->SetKinematic(true);
+    auto* parts = vehicle->GetComponent<CarComponents>();
+    GameObject* handle = parts ? parts->handleTrigger.get() : nullptr;
+    if (!handle) {
+        Warn(vehicle->path() + " has no CarComponents with a handleTrigger");
+        return;
+    }
+    handle->SetActive(false);
+}
+
 HL_REFLECT(VehicleSwitchingManager, Component) {
     HL_FIELDS(playerControls, vehicles, lamborghiniGold, cashTruck, tpsPlayer, tpsCamera, tpsCanvas,
               carCameraRig, carCanvas, bikeCanvas, bikeCamera, carCamera, playerCamera,
@@ -217,7 +286,9 @@ HL_REFLECT(VehicleSwitchingManager, Component) {
     HL_METHODS(ActivateCarControls, ActivateCarCamera, ActivateBikeControls, ActivateBikeCamera,
                SwitchCarControlsToPlayerControls, SwitchCarCameraToPlayerCamera,
                SwitchBikeControlsToPlayerControls, SwitchBikeCameraToPlayerCamera,
-               ActivateMobileControls, DeactivateMobileControls, TpsControlsStatus, RespawnVehicle);
+               ActivateMobileControls, DeactivateMobileControls, TpsControlsStatus, RespawnVehicle,
+               GetInCustomVehicle, GetInSpawnedVehicle, GetInLamborghiniGold, GetInCashTruck,
+               DisableVehicleGetInTrigger, OnGetOutSpawnedVehicle, OnHideVehicle);
 }
 
 }  // namespace hl

@@ -44,6 +44,17 @@ class VehicleSwitchingManager final : public Component {
     // Puts the chapter's vehicle at the chapter's respawn point, if that point is set.
     void RespawnVehicle();
 
+    // Make a vehicle enterable through its ActivateVehicleInOut.
+    void GetInCustomVehicle(GameObject* _vehicle);
+    void GetInSpawnedVehicle();
+    void GetInLamborghiniGold();
+    void GetInCashTruck();
+    // `_vehicle` is a handle-trigger object: hides its vehicle's get-in marker, if it has one.
+    void DisableVehicleGetInTrigger(GameObject* _vehicle);
+    // Parking: the vehicle stands still under physics and its handle trigger goes away.
+    void OnGetOutSpawnedVehicle();
+    void OnHideVehicle(GameObject* _vehicle);
+
     PlayerControls playerControls = PlayerControls::tpsControls;
     std::vector<Ref<GameObject>> vehicles;
     Ref<GameObject> lamborghiniGold;
@@ -72,6 +83,8 @@ private:
     // Lets the vehicle settle under physics for two seconds of real time, then freezes it.
     Routine OnMakeVehicleStatic();
     void SetVehicleKinematic(bool kinematic);
+    [[nodiscard]] GameObject* SpawnedVehicle();
+    static void Park(GameObject* vehicle);
 
     int vehicleIndex = 0;
 };

@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/time/Clock.h"
 
 namespace hl {
@@ -708,7 +709,12 @@ int TakeSlot(std::vector<Slot>& slots, std::vector<int>& free) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    for (WheelCollider* wheel : wheels_) {
+        wheel->world_ = nullptr;
+        wheel->worldSlot_ = -1;
+    }
+}
 
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.world_) return;
@@ -781,9 +787,39 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     w.structureDirty = true;
 }
 
+void PhysicsWorld::Add(WheelCollider& wheel) {
+    if (wheel.world_) return;
+    wheel.world_ = this;
+    wheel.worldSlot_ = static_cast<std::int32_t>(wheels_.size());
+    wheels_.push_back(&wheel);
+}
+
+void PhysicsWorld::Remove(WheelCollider& wheel) {
+    if (wheel.world_ != this || wheel.worldSlot_ < 0) return;
+    const auto slot = static_cast<std::size_t>(wheel.worldSlot_);
+    wheels_[slot] = wheels_.back();
+    wheels_[slot]->worldSlot_ = static_cast<std::int32_t>(slot);
+    wheels_.pop_back();
+    wheel.world_ = nullptr;
+    wheel.worldSlot_ = -1;
+}
+
+double PhysicsWorld::EffectiveMass(const Rigidbody& body, const Vector3& point,
+                                   const Vector3& direction) const {
+    const double mass = body.mass > 0 ? body.mass : kMinimumSize;
+    if (body.world_ != this || body.worldSlot_ < 0) return mass;
+    const auto& s = impl_->bodies[static_cast<std::size_t>(body.worldSlot_)];
+    if (!s.rigid) return mass;
+    const btVector3 arm = ToBt(Vector3::Cross(point - body.worldCenterOfMass(), direction));
+    const double turning = arm.dot(s.rigid->getInvInertiaTensorWorld() * arm);
+    return 1 / (1 / mass + std::max(0.0, turning));
+}
+
 void PhysicsWorld::FixedStep() {
     Impl& w = *impl_;
     const double dt = engine_.clock().deltaTime();  // the fixed step, inside one
+    // Wheels call no game code, so the list cannot change under this loop.
+    for (WheelCollider* wheel : wheels_) wheel->Step(dt, gravity_);
     for (std::size_t i = 0; i < w.colliders.size(); ++i)
         if (w.colliders[i].serial != 0) w.SyncCollider(static_cast<int>(i));
     for (std::size_t b = 0; b < w.bodies.size(); ++b) {

@@ -1,7 +1,7 @@
 // The engine's physics world on Bullet. In each fixed step, after FixedUpdate, it brings the
 // bodies and colliders in line with their objects, steps the simulation, writes the dynamic
 // bodies' poses back to their transforms, and sends the trigger and collision callbacks of the
-// step. Only live colliders and bodies are in it; the Bullet objects are its own.
+// step. Only live colliders, bodies and wheels are in it; the Bullet objects are its own.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@ namespace hl {
 
 class Collider;
 class Rigidbody;
+class WheelCollider;
 
 class PhysicsWorld final : public System {
 public:
@@ -35,6 +36,13 @@ public:
     void Remove(Collider& collider);
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
+    // Live wheels step first in each fixed step, so their forces go into that step.
+    void Add(WheelCollider& wheel);
+    void Remove(WheelCollider& wheel);
+    // The mass a push on the body at a world point along a unit direction meets, its turning
+    // included; wheels bound their tyre forces by it. The plain mass until the body is built.
+    [[nodiscard]] double EffectiveMass(const Rigidbody& body, const Vector3& point,
+                                       const Vector3& direction) const;
 
     void FixedStep() override;
 
@@ -54,6 +62,7 @@ public:
 
     [[nodiscard]] std::size_t colliderCount() const;
     [[nodiscard]] std::size_t bodyCount() const;
+    [[nodiscard]] std::size_t wheelCount() const { return wheels_.size(); }
     // Pairs of colliders touching or overlapping after the last step.
     [[nodiscard]] std::size_t contactCount() const;
 
@@ -64,6 +73,7 @@ private:
     Engine& engine_;
     Vector3 gravity_{0, -9.81, 0};
     std::unique_ptr<Impl> impl_;
+    std::vector<WheelCollider*> wheels_;
 };
 
 }  // namespace hl
