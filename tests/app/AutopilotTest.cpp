@@ -69,5 +69,20 @@ TEST_F(AutopilotWalkTest, AGoalThatIsNotShownIsNotWalkedTo) {
     EXPECT_GT(player->transform().position().z, 9);
 }
 
+TEST_F(AutopilotWalkTest, FacesAnEnemyStandingRightBesideItAndOpensFire) {
+    GameObject& enemy = engine.activeScene().CreateObject("Guard");
+    enemy.SetTag("Enemy");
+    auto& health = enemy.AddComponent<HealthComponent>();
+    health.MaxHealth = health.Health = 100;
+    enemy.transform().SetPosition({0.3, 0, -0.4});  // half a metre away, behind and to the right
+    bool fired = false;
+    for (int frame = 0; frame < 120 && !fired; ++frame) {
+        autopilot.Act(engine);
+        fired = engine.input().Button("Fire1");
+        engine.Frame(1.0 / 60);
+    }
+    EXPECT_TRUE(fired);
+}
+
 }  // namespace
 }  // namespace hl
