@@ -212,6 +212,9 @@ bool Autopilot::Fight(Engine& engine, GameObject& player) {
     Vector3 toTarget = target->transform().position() - from;
     ahead.y = toTarget.y = 0;
     const double offBy = Vector3::SignedAngle(ahead, toTarget, Vector3::up);
+    // It stands to fight: a stick still pushed from walking would circle a close enemy forever.
+    input.SetAxis("Vertical", 0);
+    input.SetAxis("Horizontal", 0);
     input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
     input.SetButton("Fire1", std::abs(offBy) <= kFireAngle);
     return true;

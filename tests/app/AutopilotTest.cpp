@@ -69,12 +69,13 @@ TEST_F(AutopilotWalkTest, AGoalThatIsNotShownIsNotWalkedTo) {
     EXPECT_GT(player->transform().position().z, 9);
 }
 
-TEST_F(AutopilotWalkTest, FacesAnEnemyStandingRightBesideItAndOpensFire) {
+TEST_F(AutopilotWalkTest, StandsToFaceAnEnemyRightBesideItAndOpensFire) {
     GameObject& enemy = engine.activeScene().CreateObject("Guard");
     enemy.SetTag("Enemy");
     auto& health = enemy.AddComponent<HealthComponent>();
     health.MaxHealth = health.Health = 100;
     enemy.transform().SetPosition({0.3, 0, -0.4});  // half a metre away, behind and to the right
+    engine.input().SetAxis("Vertical", 1);          // still walking when the enemy turns up
     bool fired = false;
     for (int frame = 0; frame < 120 && !fired; ++frame) {
         autopilot.Act(engine);
@@ -82,6 +83,7 @@ TEST_F(AutopilotWalkTest, FacesAnEnemyStandingRightBesideItAndOpensFire) {
         engine.Frame(1.0 / 60);
     }
     EXPECT_TRUE(fired);
+    EXPECT_EQ(player->transform().position(), Vector3::zero) << "it stands to fight";
 }
 
 }  // namespace
