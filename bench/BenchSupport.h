@@ -1,4 +1,4 @@
-// What the benchmarks share: the fastest of several interleaved rounds, the time per iteration
+// What the benchmarks share: the interleaved rounds, the fastest of them, the time per iteration
 // of a measured body, and the verdict printed beside a budget.
 #pragma once
 
@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <string>
 
 namespace bench {
 
@@ -25,6 +28,24 @@ double NanosPerIteration(benchmark::State& state, Body&& body) {
     for (auto _ : state) body();
     const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
     return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+struct Measurement {
+    const char* name;
+    void (*run)(benchmark::State&);
+    std::int64_t iterations;
+    benchmark::TimeUnit unit = benchmark::kNanosecond;
+};
+
+// Registers every measurement once a round, named "<name>/round:<n>". Rounds interleave subject
+// and baseline, so a slow spell of the machine hits both.
+inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measurements) {
+    for (int round = 1; round <= rounds; ++round)
+        for (const Measurement& m : measurements)
+            benchmark::RegisterBenchmark(
+                (std::string(m.name) + "/round:" + std::to_string(round)).c_str(), m.run)
+                ->Iterations(m.iterations)
+                ->Unit(m.unit);
 }
 
 inline const char* Verdict(bool within) {

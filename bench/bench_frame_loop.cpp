@@ -12,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -261,24 +260,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    // Rounds interleave subject and baseline, so a slow spell of the machine hits both.
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("plain_virtual_loop" + suffix).c_str(), BM_PlainVirtualLoop)
-            ->Iterations(2'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("plain_loop_over_components" + suffix).c_str(),
-                                     BM_PlainLoopOverComponents)
-            ->Iterations(2'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("frame_loop" + suffix).c_str(), BM_FrameLoop)
-            ->Iterations(1'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("empty_frame" + suffix).c_str(), BM_EmptyFrame)
-            ->Iterations(300'000);
-        benchmark::RegisterBenchmark(("sleepers_frame" + suffix).c_str(), BM_SleepersFrame)
-            ->Iterations(300'000);
-    }
+    bench::RegisterRounds(kRounds, {
+        {"plain_virtual_loop", BM_PlainVirtualLoop, 2'000, benchmark::kMicrosecond},
+        {"plain_loop_over_components", BM_PlainLoopOverComponents, 2'000, benchmark::kMicrosecond},
+        {"frame_loop", BM_FrameLoop, 1'000, benchmark::kMicrosecond},
+        {"empty_frame", BM_EmptyFrame, 300'000},
+        {"sleepers_frame", BM_SleepersFrame, 300'000},
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

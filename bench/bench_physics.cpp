@@ -1,11 +1,11 @@
 // What a physics step costs: a frame of exactly one fixed step in a scene of 50 dynamic bodies
-// tumbling over a floor among 40 trigger volumes, against the same frame in a world with nothing
-// in it, measured in interleaved rounds of the same process.
+// tumbling over a floor among 40 trigger volumes, and in a scene of a two-wheeled, bike-like body
+// riding circles on a ground box, each against the same frame in a world with nothing in it,
+// measured in interleaved rounds of the same process.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "BenchSupport.h"
 #include "platform/core/Component.h"
@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -31,7 +32,7 @@ using bench::Best;
 using bench::NanosPerIteration;
 using bench::Verdict;
 
-Best emptyStepNs, busyStepNs;
+Best emptyStepNs, busyStepNs, bikeStepNs;
 
 // Counts what the volumes hear, so the run can tell the callbacks were really sent.
 class BenchVolume final : public hl::Component {
@@ -89,6 +90,44 @@ void BuildBusyScene(hl::Scene& scene) {
     }
 }
 
+// Holds the bike near 6 m/s on a steady lean-free turn, so every step has the tyres working.
+class BenchRider final : public hl::Component {
+    HL_COMPONENT(BenchRider)
+    void FixedUpdate() override {
+        const double speed = GetComponent<hl::Rigidbody>()->velocity.magnitude();
+        rear->motorTorque = speed < 6 ? 150 : 0;
+        front->steerAngle = 8;
+    }
+    hl::WheelCollider* front = nullptr;
+    hl::WheelCollider* rear = nullptr;
+};
+
+hl::WheelCollider& Wheel(hl::Scene& scene, hl::GameObject& bike, const hl::Vector3& mount) {
+    hl::GameObject& object = scene.CreateObject("Wheel", &bike);
+    object.transform().SetLocalPosition(mount);
+    auto& wheel = object.AddComponent<hl::WheelCollider>();
+    wheel.radius = 0.3;
+    wheel.suspensionDistance = 0.2;
+    return wheel;
+}
+
+hl::Rigidbody& BuildBikeScene(hl::Scene& scene) {
+    hl::GameObject& ground = scene.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5, 0});
+    ground.AddComponent<hl::BoxCollider>().size = {200, 1, 200};
+    hl::GameObject& bike = scene.CreateObject("Bike");
+    bike.transform().SetPosition({0, 0.45, 0});
+    bike.AddComponent<hl::BoxCollider>().size = {0.4, 0.5, 1.8};
+    auto& body = bike.AddComponent<hl::Rigidbody>();
+    body.mass = 250;
+    // Upright as a rider would hold it.
+    body.constraints = hl::kFreezeRotationX | hl::kFreezeRotationZ;
+    auto& rider = bike.AddComponent<BenchRider>();
+    rider.front = &Wheel(scene, bike, {0, 0, 0.75});
+    rider.rear = &Wheel(scene, bike, {0, 0, -0.75});
+    return body;
+}
+
 void BM_EmptyPhysicsStep(benchmark::State& state) {
     hl::Engine engine;
     engine.ResetScene("Bench");
@@ -120,8 +159,24 @@ void BM_BusyPhysicsStep(benchmark::State& state) {
     if (emptyStepNs.measured()) state.counters["ratio_to_empty_step"] = ns / emptyStepNs.ns;
 }
 
+void BM_BikePhysicsStep(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    hl::Rigidbody& body = BuildBikeScene(scene);
+    hl::PhysicsWorld& world = hl::PhysicsWorld::Of(engine);
+    for (int i = 0; i < kWarmUpSteps; ++i) engine.Frame(kStep);
+    const double ns = NanosPerIteration(state, [&] { engine.Frame(kStep); });
+    if (world.wheelCount() != 2 || body.velocity.magnitude() < 1) {
+        state.SkipWithError("the bike did not ride as set up");
+        return;
+    }
+    bikeStepNs.Add(ns);
+    if (emptyStepNs.measured()) state.counters["ratio_to_empty_step"] = ns / emptyStepNs.ns;
+}
+
 HL_REFLECT(BenchVolume, Component) {}
 HL_REFLECT(BenchKicker, Component) {}
+HL_REFLECT(BenchRider, Component) {}
 
 }  // namespace
 
@@ -129,30 +184,35 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    // Rounds interleave subject and baseline, so a slow spell of the machine hits both.
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("empty_physics_step" + suffix).c_str(), BM_EmptyPhysicsStep)
-            ->Iterations(20'000);
-        benchmark::RegisterBenchmark(("busy_physics_step" + suffix).c_str(), BM_BusyPhysicsStep)
-            ->Iterations(2'000)
-            ->Unit(benchmark::kMicrosecond);
-    }
+    bench::RegisterRounds(kRounds, {
+        {"empty_physics_step", BM_EmptyPhysicsStep, 20'000},
+        {"busy_physics_step", BM_BusyPhysicsStep, 2'000, benchmark::kMicrosecond},
+        {"bike_physics_step", BM_BikePhysicsStep, 5'000, benchmark::kMicrosecond},
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (!emptyStepNs.measured() || !busyStepNs.measured()) {
+    if (!emptyStepNs.measured() || !busyStepNs.measured() || !bikeStepNs.measured()) {
         std::printf("physics step: not measured FAILED\n");
         return 1;
     }
-    const double ratio = busyStepNs.ns / emptyStepNs.ns;
+    const double busy = busyStepNs.ns / emptyStepNs.ns;
     // Measured near 700x (about 0.3 ms against 0.4 us); 2000x keeps a busy step under a
     // millisecond, a twentieth of the 20 ms of game time it simulates, on such a machine.
-    constexpr double kBudget = 2000;
+    constexpr double kBusyBudget = 2000;
     std::printf(
         "physics step with %d dynamic bodies and %d trigger volumes: %.1f us vs %.3f us for an "
         "empty world = %.0fx (budget <= %.0fx) %s\n",
-        kBodies, kVolumes, busyStepNs.ns / 1000, emptyStepNs.ns / 1000, ratio, kBudget,
-        Verdict(ratio <= kBudget));
-    return ratio <= kBudget ? 0 : 1;
+        kBodies, kVolumes, busyStepNs.ns / 1000, emptyStepNs.ns / 1000, busy, kBusyBudget,
+        Verdict(busy <= kBusyBudget));
+    const double bike = bikeStepNs.ns / emptyStepNs.ns;
+    // Measured near 13x (5 us against 0.39 us): a body, two colliders and two ground rays. 100x
+    // still leaves a bike step far under a millisecond on such a machine.
+    constexpr double kBikeBudget = 100;
+    std::printf(
+        "physics step of a two-wheeled bike on a ground box: %.2f us vs %.3f us for an empty "
+        "world = %.1fx (budget <= %.0fx) %s\n",
+        bikeStepNs.ns / 1000, emptyStepNs.ns / 1000, bike, kBikeBudget,
+        Verdict(bike <= kBikeBudget));
+    return busy <= kBusyBudget && bike <= kBikeBudget ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -129,19 +128,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    // Rounds interleave subject and baselines, so a slow spell of the machine hits all of them.
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("bare_resume" + suffix).c_str(), BM_BareResume)
-            ->Iterations(2'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("sleeping_frame" + suffix).c_str(), BM_SleepingFrame)
-            ->Iterations(200'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("resuming_frame" + suffix).c_str(), BM_ResumingFrame)
-            ->Iterations(500)
-            ->Unit(benchmark::kMicrosecond);
-    }
+    bench::RegisterRounds(kRounds, {
+        {"bare_resume", BM_BareResume, 2'000, benchmark::kMicrosecond},
+        {"sleeping_frame", BM_SleepingFrame, 200'000, benchmark::kMicrosecond},
+        {"resuming_frame", BM_ResumingFrame, 500, benchmark::kMicrosecond},
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
