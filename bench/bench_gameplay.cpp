@@ -23,6 +23,7 @@ constexpr int kWaveEnemies = 3;      // the first wave of chapter 1
 constexpr double kSetUpLimit = 120;  // seconds of real time to reach the wave
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMemoryBudgetMiB = 64;
+constexpr const char* kWaveEntrance = "Chapters/Chapter0/Checkpoint0/LotEntrance";
 
 using bench::Best;
 using bench::NanosPerIteration;
@@ -64,10 +65,15 @@ std::unique_ptr<hl::Session> MidWave() {
     session->profile().Set("SelectedChapter", std::int32_t{0});
     session->Start("Gameplay");
     hl::Engine& engine = session->engine();
+    // The wave starts when the player walks into the lot once the objective is up: the stick is
+    // pushed ahead from then until the wave stands, then let go.
     while (LivingEnemies() < kWaveEnemies) {
         if (engine.clock().unscaledTime() > kSetUpLimit) return nullptr;
+        const hl::GameObject* entrance = engine.activeScene().Find(kWaveEntrance);
+        engine.input().SetAxis("Vertical", entrance && entrance->activeInHierarchy() ? 1 : 0);
         session->Frame();
     }
+    engine.input().SetAxis("Vertical", 0);
     hl::GameObject* player = hl::GameObject::FindWithTag("Player");
     auto* health = player ? player->GetComponent<hl::HealthComponent>() : nullptr;
     if (!health) return nullptr;
@@ -97,15 +103,10 @@ void BM_EmptySceneFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // Rounds interleave subject and baseline, so a slow spell of the machine hits both.
-    for (int round = 1; round <= kRounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("gameplay_mid_wave" + suffix).c_str(), BM_GameplayMidWave)
-            ->Iterations(2'000)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("empty_scene_frame" + suffix).c_str(), BM_EmptySceneFrame)
-            ->Iterations(200'000);
-    }
+    bench::RegisterRounds(kRounds, {
+        {"gameplay_mid_wave", BM_GameplayMidWave, 2'000, benchmark::kMicrosecond},
+        {"empty_scene_frame", BM_EmptySceneFrame, 200'000},
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
