@@ -50,6 +50,32 @@ void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects
     return health && health->Health > 0;
 }
 
+// Keeps the nearest of the objects offered to it.
+struct Nearest {
+    Vector3 from;
+    GameObject* best = nullptr;
+    double distance = 0;
+
+    void Offer(GameObject& object) {
+        const double d = Vector3::Distance(from, object.transform().position());
+        if (!best || d < distance) {
+            best = &object;
+            distance = d;
+        }
+    }
+};
+
+// Swipes toward a point on the ground, no faster than a thumb; returns how many degrees the
+// player's heading is still off it (positive: to the right).
+double SwipeToward(InputState& input, const GameObject& player, const Vector3& point) {
+    Vector3 ahead = player.transform().forward();
+    Vector3 toward = point - player.transform().position();
+    ahead.y = toward.y = 0;
+    const double offBy = Vector3::SignedAngle(ahead, toward, Vector3::up);
+    input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
+    return offBy;
+}
+
 }  // namespace
 
 Button* Autopilot::ChooseButton(Engine& engine) {
@@ -195,27 +221,15 @@ bool Autopilot::Act(Engine& engine) {
 }
 
 bool Autopilot::Fight(Engine& engine, GameObject& player) {
-    GameObject* target = nullptr;
-    double nearest = 0;
-    const Vector3 from = player.transform().position();
-    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
-        if (!Alive(*enemy)) continue;
-        const double d = Vector3::Distance(from, enemy->transform().position());
-        if (!target || d < nearest) {
-            target = enemy;
-            nearest = d;
-        }
-    }
+    Nearest target{player.transform().position()};
+    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy"))
+        if (Alive(*enemy)) target.Offer(*enemy);
+    if (!target.best) return false;
     InputState& input = engine.input();
-    if (!target) return false;
-    Vector3 ahead = player.transform().forward();
-    Vector3 toTarget = target->transform().position() - from;
-    ahead.y = toTarget.y = 0;
-    const double offBy = Vector3::SignedAngle(ahead, toTarget, Vector3::up);
+    const double offBy = SwipeToward(input, player, target.best->transform().position());
     // It stands to fight: a stick still pushed from walking would circle a close enemy forever.
     input.SetAxis("Vertical", 0);
     input.SetAxis("Horizontal", 0);
-    input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
     input.SetButton("Fire1", std::abs(offBy) <= kFireAngle);
     return true;
 }
@@ -224,27 +238,18 @@ bool Autopilot::Walk(Engine& engine, GameObject& player) {
     // The goal in view is where the objective's marker points: the nearest active object the
     // content marks with the role "goal".
     const Vector3 from = player.transform().position();
-    GameObject* goal = nullptr;
-    double nearest = 0;
+    Nearest goal{from};
     ForEachActive<AutopilotHint>(engine.activeScene().rootObjects(), [&](AutopilotHint& hint) {
-        if (hint.role != "goal") return;
-        const double d = Vector3::Distance(from, hint.transform().position());
-        if (!goal || d < nearest) {
-            goal = &hint.gameObject();
-            nearest = d;
-        }
+        if (hint.role == "goal") goal.Offer(hint.gameObject());
     });
-    Vector3 toGoal = goal ? goal->transform().position() - from : Vector3::zero;
+    Vector3 toGoal = goal.best ? goal.best->transform().position() - from : Vector3::zero;
     toGoal.y = 0;
-    if (!goal || toGoal.magnitude() <= kGoalReach) {
+    if (!goal.best || toGoal.magnitude() <= kGoalReach) {
         ReleaseInputs(engine);
         return false;
     }
-    Vector3 ahead = player.transform().forward();
-    ahead.y = 0;
-    const double offBy = Vector3::SignedAngle(ahead, toGoal, Vector3::up);
     InputState& input = engine.input();
-    input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
+    const double offBy = SwipeToward(input, player, goal.best->transform().position());
     input.SetAxis("Vertical", std::abs(offBy) <= kWalkAngle ? 1 : 0);
     input.SetButton("Fire1", false);
     return true;
