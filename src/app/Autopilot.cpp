@@ -98,7 +98,11 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     // then the newest unlocked chapter is chosen and the next screen asked for. One rewarded
     // video is asked for in a run.
     std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
-    std::vector<std::string> wanted = {"continue", "answer", "action", "video", "close",
+    // Bound for the highway, it finishes what is on screen and goes back to the main screen.
+    std::vector<std::string> wanted =
+        highwayWanted_
+            ? std::vector<std::string>{"continue", "close", "claim", "leave", "highway", "back"}
+            : std::vector<std::string>{"continue", "answer", "action", "video", "close",
                                        "claim",    "leave",  "buy",    "daily", "offer",
                                        "item",     "shop",   "chapter", "next", "play"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");

@@ -29,6 +29,8 @@ public:
     // Called once per frame, before the frame runs. True while it is in the middle of something:
     // a fight, a walk to the objective, or a button it is about to press.
     bool Act(Engine& engine);
+    // Once every chapter is won, the run goes on to the highway mission from the main menu.
+    void SetHighwayWanted(bool wanted) { highwayWanted_ = wanted; }
 
 private:
     [[nodiscard]] Button* ChooseButton(Engine& engine);
@@ -42,6 +44,7 @@ private:
 
     AutopilotOptions options_;
     bool respawned_ = false;
+    bool highwayWanted_ = false;
     std::vector<Ref<Button>> pressedActions_;    // action and close buttons pressed while they stay up
     std::vector<Ref<Button>> pressedThisVisit_;  // shop tabs, items and chapters of this scene visit
     std::set<std::string> doneOnce_;             // daily reward and video steps taken this run

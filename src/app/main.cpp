@@ -3,16 +3,11 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <iostream>
 
-#include "app/Autopilot.h"
+#include "app/PlayRun.h"
 #include "app/ScriptRunner.h"
-#include "app/Session.h"
-#include "app/Timeline.h"
 #include "platform/data/SceneFile.h"
-#include "platform/device/DeviceServices.h"
-#include "profile/PlayerPrefHandler.h"
 
 namespace {
 
@@ -28,79 +23,6 @@ int Check(const std::filesystem::path& dir) {
     return 0;
 }
 
-struct PlayOptions {
-    double maxSeconds = 600;
-    int chapters = 0;        // stop after this many chapters won; 0: no limit
-    std::string startScene;  // default: the first scene of the build
-    int chapter = 0;         // from 1; 0 keeps the profile's choice
-    hl::AutopilotOptions autopilot;
-};
-
-// Counts the chapters won, and whether the main menu has come back since the last one.
-class ChapterCount final : public hl::TraceSink {
-public:
-    void Record(const hl::TraceEvent& event) override {
-        const std::string name = event.data.value("name", "");
-        if (event.kind == "analytics" && event.data.value("status", "") == "Complete" &&
-            name.ends_with("_Complete")) {
-            ++won;
-            menuSince = false;
-        }
-        if (event.kind == "scene" && name == "MainMenu" &&
-            event.data.value("phase", "") == "activated")
-            menuSince = true;
-    }
-    int won = 0;
-    bool menuSince = false;
-};
-
-int Play(hl::SessionOptions options, const PlayOptions& play) {
-    // A broken scene file stops the run before anything, the profile included, is touched.
-    const std::vector<hl::SceneIssue> issues = hl::CheckContent(options.contentDir);
-    if (!issues.empty()) {
-        for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
-        return 1;
-    }
-    const std::string firstScene =
-        play.startScene.empty() ? hl::FirstScene(options.contentDir) : play.startScene;
-    hl::Timeline timeline(std::cout);  // outlives the session: the engine's teardown still reports
-    hl::Session session(options);
-    session.AddSink(timeline);
-    ChapterCount chapters;
-    session.AddSink(chapters);
-    if (play.chapter > 0) hl::PlayerPrefHandler::SetSelectedChapter(play.chapter - 1);
-    session.Start(firstScene);
-    hl::Engine& engine = session.engine();
-    hl::Autopilot autopilot(play.autopilot);
-    const auto wallStart = std::chrono::steady_clock::now();
-    // Why the run stops, then a summary of where the player got.
-    const auto stop = [&](const std::string& why) {
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-        std::cout << fmt::format("{:9.3f}s  {}; stopping\n", engine.clock().unscaledTime(), why);
-        std::cout << fmt::format(
-            "summary: {} chapter(s) unlocked, {} won this run; cash {}, diamonds {}; level {} "
-            "({}); {:.1f} s of game time played in {:.1f} s of wall time\n",
-            hl::PlayerPrefHandler::GetTotalUnlockedChapters(), chapters.won,
-            hl::PlayerPrefHandler::GetCash(), hl::PlayerPrefHandler::GetDiamonds(),
-            hl::PlayerPrefHandler::GetPlayerLevel(), hl::PlayerPrefHandler::GetPlayerRank(),
-            engine.clock().time(), wall.count());
-        return 0;
-    };
-    // Work started late in a frame (a fade a routine has just begun) shows up in the next one,
-    // so the game counts as idle only after two quiet frames in a row.
-    int quietFrames = 0;
-    while (engine.clock().unscaledTime() < play.maxSeconds) {
-        const bool busy = autopilot.Act(engine);
-        session.Frame();
-        if (play.chapters > 0 && chapters.won >= play.chapters && chapters.menuSince)
-            return stop(fmt::format("{} chapter(s) played", chapters.won));
-        if (hl::DeviceServices::Of(engine).quitRequested()) return stop("the game quit");
-        quietFrames = busy || engine.HasPendingWork() ? 0 : quietFrames + 1;
-        if (quietFrames == 2) return stop("nothing more happens");
-    }
-    return stop("time limit reached");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +32,7 @@ int main(int argc, char** argv) {
     hl::SessionOptions session;
     session.contentDir = HEISTLINE_CONTENT_DIR;
     std::string profile, trace;
-    PlayOptions playOptions;
+    hl::PlayOptions playOptions;
 
     CLI::App* play = app.add_subcommand(
         "play", "Play the game from its first scene until nothing more happens.");
@@ -135,6 +57,9 @@ int main(int argc, char** argv) {
     play->add_option("--chapters", playOptions.chapters,
                      "Stop once this many chapters are won and the menu is back")
         ->check(CLI::PositiveNumber);
+    std::vector<std::string> until;
+    play->add_option("--until", until, "Stop once this chapter is won: --until chapter N")
+        ->expected(1, 2);
     play->add_flag("--offline", session.offline, "Play without internet access");
     play->add_flag("--no-fill", session.noFill, "The ad service has no video to give");
     play->add_flag("--open-urls", session.openUrls,
@@ -155,7 +80,14 @@ int main(int argc, char** argv) {
     try {
         if (!profile.empty()) session.profile = profile;
         if (!trace.empty()) session.traceFile = trace;
-        if (*play) return Play(session, playOptions);
+        if (*play) {
+            if (!until.empty() &&
+                (playOptions.untilChapter = hl::ParseUntilChapter(until)) == 0) {
+                std::cerr << "heistline: --until expects \"chapter N\" with N from 1 to 10\n";
+                return 2;
+            }
+            return hl::Play(session, playOptions, std::cout, std::cerr).exitCode;
+        }
         if (*run) {
             hl::ScriptRunOptions options{session.contentDir, session.traceFile};
             return hl::RunScript(script, options, std::cout, std::cerr);

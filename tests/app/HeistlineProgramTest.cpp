@@ -118,5 +118,31 @@ TEST(PlayCommandTest, TheIntroPlaysOnTheFirstRunOfAProfileOnly) {
     EXPECT_EQ(secondScenes.front(), "MainMenu");
 }
 
+TEST(PlayCommandTest, UntilChapterStopsOnceThatChapterIsWonAndTheMenuIsBack) {
+    ProgramRun program;
+    const std::string profile = (program.dir() / "profile.db").string();
+    const ProgramResult result =
+        program.Run({"play", "--profile", profile, "--start", "Gameplay", "--chapter", "2",
+                     "--until", "chapter", "2", "--skip-cutscenes", "--max-seconds", "300"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("chapter 2 played; stopping"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("summary: "), std::string::npos);
+}
+
+TEST(PlayCommandTest, UntilNeedsAChapterOfTheGame) {
+    for (const std::vector<std::string>& until :
+         {std::vector<std::string>{"chapter", "11"}, {"chapter", "0"}, {"level", "3"},
+          {"chapter3x"}}) {
+        ProgramRun program;
+        std::vector<std::string> arguments = {"play", "--profile",
+                                              (program.dir() / "p.db").string(), "--until"};
+        arguments.insert(arguments.end(), until.begin(), until.end());
+        const ProgramResult result = program.Run(arguments);
+        EXPECT_EQ(result.status, 2) << until.front();
+        EXPECT_NE(result.err.find("--until expects"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(program.dir() / "p.db"));
+    }
+}
+
 }  // namespace
 }  // namespace hl
