@@ -160,7 +160,8 @@ TEST_P(StoryChapterTest, IsWonAndALostRunRecovers) {
     EXPECT_NE(Find(lost, progress("Complete", "Chapter_" + n + "_Complete"), failed), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, StoryChapterTest, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Chapters, StoryChapterTest,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
 
 }  // namespace
 }  // namespace hl
