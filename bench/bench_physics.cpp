@@ -1,7 +1,8 @@
 // What a physics step costs: a frame of exactly one fixed step in a scene of 50 dynamic bodies
-// tumbling over a floor among 40 trigger volumes, and in a scene of a two-wheeled, bike-like body
-// riding circles on a ground box, each against the same frame in a world with nothing in it,
-// measured in interleaved rounds of the same process.
+// tumbling over a floor among 40 trigger volumes, in a scene of a two-wheeled, bike-like body
+// riding circles on a ground box, and in one of the game's whole motorbike controller riding
+// circles at throttle, each against the same frame in a world with nothing in it, measured in
+// interleaved rounds of the same process.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/time/Clock.h"
+#include "vehicles/BikeControl_MSK.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ using bench::Best;
 using bench::NanosPerIteration;
 using bench::Verdict;
 
-Best emptyStepNs, busyStepNs, bikeStepNs;
+Best emptyStepNs, busyStepNs, bikeStepNs, motorbikeStepNs;
 
 // Counts what the volumes hear, so the run can tell the callbacks were really sent.
 class BenchVolume final : public hl::Component {
@@ -128,6 +130,42 @@ hl::Rigidbody& BuildBikeScene(hl::Scene& scene) {
     return body;
 }
 
+// The game's motorbike: its controller with both wheels, body model and handlebar, ridden with
+// the throttle open and the bars turned a little, so it circles on the ground box.
+hl::BikeControl_MSK& BuildMotorbikeScene(hl::Engine& engine, hl::Scene& scene) {
+    // 100 m across: rays against much longer boxes come back centimetres off, which the
+    // suspension would ride as bumps.
+    hl::GameObject& ground = scene.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5, 0});
+    ground.AddComponent<hl::BoxCollider>().size = {100, 1, 100};
+    hl::GameObject& bike = scene.CreateObject("Motorbike");
+    bike.SetActive(false);
+    bike.transform().SetPosition({0, 0.7, 0});
+    bike.AddComponent<hl::BoxCollider>().size = {0.4, 0.4, 1.6};
+    bike.AddComponent<hl::Rigidbody>().mass = 250;
+    auto& control = bike.AddComponent<hl::BikeControl_MSK>();
+    control.activeControl = true;
+    control.bikeWheels.setting.Weight = 100;
+    control.bikeSetting.LimitForwardSpeed = 30;
+    control.bikeSetting.MainBody = &scene.CreateObject("MainBody", &bike).transform();
+    control.bikeSetting.bikeSteer = &scene.CreateObject("Handlebar", &bike).transform();
+    auto axle = [&](const char* name, double z) -> hl::Transform& {
+        hl::GameObject& object = scene.CreateObject(name, &bike);
+        object.transform().SetLocalPosition({0, -0.3, z});
+        return object.transform();
+    };
+    hl::ConnectWheel& wheels = control.bikeWheels.wheels;
+    wheels.AxleFront = &axle("AxleFront", 0.7);
+    wheels.AxleBack = &axle("AxleBack", -0.7);
+    wheels.wheelFront =
+        &scene.CreateObject("FrontWheel", &wheels.AxleFront->gameObject()).transform();
+    wheels.wheelBack = &scene.CreateObject("BackWheel", &wheels.AxleBack->gameObject()).transform();
+    bike.SetActive(true);
+    engine.input().SetAxis("Vertical", 1);
+    engine.input().SetAxis("Horizontal", 0.3);
+    return control;
+}
+
 void BM_EmptyPhysicsStep(benchmark::State& state) {
     hl::Engine engine;
     engine.ResetScene("Bench");
@@ -174,6 +212,21 @@ void BM_BikePhysicsStep(benchmark::State& state) {
     if (emptyStepNs.measured()) state.counters["ratio_to_empty_step"] = ns / emptyStepNs.ns;
 }
 
+void BM_MotorbikePhysicsStep(benchmark::State& state) {
+    hl::Engine engine;
+    hl::Scene& scene = engine.ResetScene("Bench");
+    hl::BikeControl_MSK& bike = BuildMotorbikeScene(engine, scene);
+    hl::PhysicsWorld& world = hl::PhysicsWorld::Of(engine);
+    for (int i = 0; i < kWarmUpSteps; ++i) engine.Frame(kStep);
+    const double ns = NanosPerIteration(state, [&] { engine.Frame(kStep); });
+    if (world.wheelCount() != 2 || bike.speed < 2.7 || !bike.grounded) {
+        state.SkipWithError("the motorbike did not ride as set up");
+        return;
+    }
+    motorbikeStepNs.Add(ns);
+    if (emptyStepNs.measured()) state.counters["ratio_to_empty_step"] = ns / emptyStepNs.ns;
+}
+
 HL_REFLECT(BenchVolume, Component) {}
 HL_REFLECT(BenchKicker, Component) {}
 HL_REFLECT(BenchRider, Component) {}
@@ -188,11 +241,13 @@ int main(int argc, char** argv) {
         {"empty_physics_step", BM_EmptyPhysicsStep, 20'000},
         {"busy_physics_step", BM_BusyPhysicsStep, 2'000, benchmark::kMicrosecond},
         {"bike_physics_step", BM_BikePhysicsStep, 5'000, benchmark::kMicrosecond},
+        {"motorbike_physics_step", BM_MotorbikePhysicsStep, 5'000, benchmark::kMicrosecond},
     });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (!emptyStepNs.measured() || !busyStepNs.measured() || !bikeStepNs.measured()) {
+    if (!emptyStepNs.measured() || !busyStepNs.measured() || !bikeStepNs.measured() ||
+        !motorbikeStepNs.measured()) {
         std::printf("physics step: not measured FAILED\n");
         return 1;
     }
@@ -214,5 +269,14 @@ int main(int argc, char** argv) {
         "world = %.1fx (budget <= %.0fx) %s\n",
         bikeStepNs.ns / 1000, emptyStepNs.ns / 1000, bike, kBikeBudget,
         Verdict(bike <= kBikeBudget));
-    return busy <= kBusyBudget && bike <= kBikeBudget ? 0 : 1;
+    const double motorbike = motorbikeStepNs.ns / emptyStepNs.ns;
+    // Measured near 15x (6.3 us against 0.41 us): the controller's input, gearbox, wheel loop and
+    // per-frame lean cost little beside its two wheel rays; the bare bike's budget holds for it.
+    constexpr double kMotorbikeBudget = 100;
+    std::printf(
+        "physics step of the motorbike controller riding on a ground box: %.2f us vs %.3f us for "
+        "an empty world = %.1fx (budget <= %.0fx) %s\n",
+        motorbikeStepNs.ns / 1000, emptyStepNs.ns / 1000, motorbike, kMotorbikeBudget,
+        Verdict(motorbike <= kMotorbikeBudget));
+    return busy <= kBusyBudget && bike <= kBikeBudget && motorbike <= kMotorbikeBudget ? 0 : 1;
 }

@@ -6,12 +6,18 @@
 #include <cmath>
 
 #include "app/AutopilotHint.h"
+#include "app/DrivingPilot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/character/HealthComponent.h"
+#include "platform/kits/car/CarController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldButton.h"
+#include "vehicles/BikeControl_MSK.h"
+#include "vehicles/DriveVehicle.h"
+#include "vehicles/VehicleSwitchingManager.h"
 
 namespace hl {
 namespace {
@@ -22,6 +28,10 @@ constexpr double kSwipeLimit = 12;        // degrees it turns per frame at most
 
 constexpr double kGoalReach = 0.5;        // metres from a goal at which it stops walking
 constexpr double kWalkAngle = 45;         // degrees off the goal within which it walks forward
+constexpr double kRoadAhead = 200;        // metres ahead it aims for on a road with no marker
+constexpr double kPedalThreshold = 0.2;   // a touch pedal is held for a command beyond this
+// The bike's speed value is 2.7 × metres per second; the pilot plans in km/h.
+constexpr double kBikeSpeedToKmh = 3.6 / 2.7;
 
 // Visits every component of type T on the active objects of a hierarchy.
 template <class T, class Fn>
@@ -74,6 +84,36 @@ double SwipeToward(InputState& input, const GameObject& player, const Vector3& p
     const double offBy = Vector3::SignedAngle(ahead, toward, Vector3::up);
     input.SetAxis("Mouse X", std::clamp(offBy, -kSwipeLimit, kSwipeLimit));
     return offBy;
+}
+
+// The player: the character when there is one (a vehicle the player drives may carry the same
+// tag and sit above the rider in the hierarchy), else the car of a road of its own.
+[[nodiscard]] GameObject* FindPlayer() {
+    GameObject* car = nullptr;
+    for (GameObject* tagged : GameObject::FindGameObjectsWithTag("Player")) {
+        if (tagged->GetComponent<HealthComponent>()) return tagged;
+        if (!car && tagged->GetComponent<CarController>()) car = tagged;
+    }
+    return car;
+}
+
+// The vehicle the player is driving or riding: the player's own car on a road of its own, or the
+// car or bike the player has got into and taken the controls of.
+[[nodiscard]] GameObject* DrivenVehicle(GameObject& player) {
+    if (auto* car = player.GetComponent<CarController>(); car && car->isActiveAndEnabled())
+        return &player;
+    auto* entry = player.GetComponent<DriveVehicle>();
+    VehicleSwitchingManager* switcher = VehicleSwitchingManager::instance.get();
+    if (!entry || !entry->vehicle() || !switcher ||
+        switcher->playerControls == PlayerControls::tpsControls)
+        return nullptr;
+    return entry->vehicle();
+}
+
+[[nodiscard]] bool Within(const GameObject& object, const GameObject& root) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
 }
 
 }  // namespace
@@ -214,7 +254,10 @@ bool Autopilot::Act(Engine& engine) {
         return true;
     }
     buttonSeen_ = nullptr;
-    GameObject* player = GameObject::FindWithTag("Player");
+    GameObject* player = FindPlayer();
+    if (player)
+        if (GameObject* vehicle = DrivenVehicle(*player)) return Drive(engine, *vehicle);
+    LetGoOfPedals();
     if (!player || !Alive(*player)) {
         ReleaseInputs(engine);
         return false;
@@ -259,8 +302,62 @@ bool Autopilot::Walk(Engine& engine, GameObject& player) {
     return true;
 }
 
-void Autopilot::ReleaseInputs(Engine& engine) {
+bool Autopilot::Drive(Engine& engine, GameObject& vehicle) {
+    const Transform& at = vehicle.transform();
+    Nearest goal{at.position()};
+    std::vector<Vector3> traffic;
+    ForEachActive<AutopilotHint>(engine.activeScene().rootObjects(), [&](AutopilotHint& hint) {
+        if (Within(hint.gameObject(), vehicle)) return;
+        if (hint.role == "goal") goal.Offer(hint.gameObject());
+        if (hint.role == "traffic") traffic.push_back(hint.gameObject().transform().position());
+    });
+    const Vector3 target =
+        goal.best ? goal.best->transform().position() : at.position() + at.forward() * kRoadAhead;
+    auto* car = vehicle.GetComponent<CarController>();
+    auto* bike = vehicle.GetComponent<BikeControl_MSK>();
+    const double speedKmh = car ? car->speed : bike ? bike->speed * kBikeSpeedToKmh : 0;
+    const DrivingCommand command = DrivingPilot{}.Drive(at, speedKmh, target, traffic);
     InputState& input = engine.input();
+    input.SetAxis("Mouse X", 0);
+    input.SetButton("Fire1", false);
+    if (bike && bike->controlMode == ControlMode_MSK::touch) {
+        // The bike's touch layer: pedals and arrows held while the command asks for them.
+        HoldPedal(engine, "throttle", command.throttle > kPedalThreshold);
+        HoldPedal(engine, "brake", command.throttle < -kPedalThreshold);
+        HoldPedal(engine, "right", command.steer > kPedalThreshold);
+        HoldPedal(engine, "left", command.steer < -kPedalThreshold);
+        return true;
+    }
+    input.SetAxis("Vertical", command.throttle);
+    input.SetAxis("Horizontal", command.steer);
+    input.SetButton("Jump", command.handBrake);
+    return true;
+}
+
+void Autopilot::HoldPedal(Engine& engine, const std::string& role, bool held) {
+    ForEachActive<HoldButton>(engine.activeScene().rootObjects(), [&](HoldButton& pedal) {
+        const auto* hint = pedal.GetComponent<AutopilotHint>();
+        if (!hint || hint->role != role) return;
+        const Ref<HoldButton> ref(&pedal);
+        const auto it = std::find(held_.begin(), held_.end(), ref);
+        if (held && it == held_.end() && pedal.Press()) held_.push_back(ref);
+        if (!held && it != held_.end()) {
+            pedal.Release();
+            held_.erase(it);
+        }
+    });
+}
+
+void Autopilot::LetGoOfPedals() {
+    for (const Ref<HoldButton>& pedal : held_)
+        if (HoldButton* p = pedal.get()) p->Release();
+    held_.clear();
+}
+
+void Autopilot::ReleaseInputs(Engine& engine) {
+    LetGoOfPedals();
+    InputState& input = engine.input();
+    input.SetButton("Jump", false);
     input.SetAxis("Mouse X", 0);
     input.SetAxis("Horizontal", 0);
     input.SetAxis("Vertical", 0);

@@ -13,6 +13,7 @@
 namespace hl {
 
 class Button;
+class HoldButton;
 class Engine;
 class GameObject;
 class Scene;
@@ -39,6 +40,11 @@ private:
     void Pressed(Button& button);
     [[nodiscard]] bool ItemToLookAt(Button& item) const;
     bool Fight(Engine& engine, GameObject& player);
+    // At the wheel or on the saddle: toward the objective's marker, or down the road when there
+    // is none, around the traffic.
+    bool Drive(Engine& engine, GameObject& vehicle);
+    void HoldPedal(Engine& engine, const std::string& role, bool held);
+    void LetGoOfPedals();
     bool Walk(Engine& engine, GameObject& player);
     void ReleaseInputs(Engine& engine);
 
@@ -58,6 +64,7 @@ private:
     Ref<Button> lastItem_, lastBuy_, pendingReturn_;
     double buttonSeenAt_ = -1;  // real time at which the button about to be pressed appeared
     const Button* buttonSeen_ = nullptr;
+    std::vector<Ref<HoldButton>> held_;  // pedals and steering arrows it holds down
 };
 
 }  // namespace hl

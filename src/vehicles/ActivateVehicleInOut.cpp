@@ -23,11 +23,10 @@ void ActivateVehicleInOut::ActivateVehicleInTrigger() {
         return;
     }
     body->SetKinematic(false);
-    auto* parts = GetComponent<CarComponents>();
-    GameObject* handle = parts ? parts->handleTrigger.get() : nullptr;
+    GameObject* handle = CarComponents::HandleTriggerOf(gameObject());
     if (!handle) {
         trace.Warning("ActivateVehicleInOut: " + gameObject().path() +
-                      " has no CarComponents with a handleTrigger");
+                      " has no CarComponents or BikeComponents with a handleTrigger");
         return;
     }
     handle->SetActive(true);

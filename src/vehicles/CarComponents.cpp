@@ -2,6 +2,7 @@
 #include "vehicles/CarComponents.h"
 
 #include "platform/core/GameObject.h"
+#include "vehicles/BikeComponents.h"
 
 namespace hl {
 
@@ -15,6 +16,12 @@ void CarComponents::Update() {
         place = &handle->transform();
     }
     if (place) figure->SetPositionAndRotation(place->position(), place->rotation());
+}
+
+GameObject* CarComponents::HandleTriggerOf(const GameObject& vehicle) {
+    if (const auto* car = vehicle.GetComponent<CarComponents>()) return car->handleTrigger.get();
+    if (const auto* bike = vehicle.GetComponent<BikeComponents>()) return bike->handleTrigger.get();
+    return nullptr;
 }
 
 HL_REFLECT(CarComponents, Component) {

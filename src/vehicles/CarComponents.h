@@ -26,6 +26,9 @@ class CarComponents final : public Component {
 
     void Update() override;
 
+    // The handle trigger of a car or of a motorbike (its BikeComponents); null when it has none.
+    [[nodiscard]] static GameObject* HandleTriggerOf(const GameObject& vehicle);
+
     Ref<GameObject> handleTrigger;  // also where the player stands to open the door
     Ref<Transform> door;            // swung about its local up axis
     Ref<Transform> sitPoint;

@@ -134,7 +134,20 @@ void DriveVehicle::ComponentsStatus(bool active) {
     Enable(parts._playerController, active);
     Enable(parts.myNavMeshObstacle, active);
     Enable(parts.myCollider, active);
-    if (Rigidbody* body = parts.myRigidbody.get()) body->SetKinematic(!active);
+    Rigidbody* body = parts.myRigidbody.get();
+    if (!body) return;
+    // Seated, the body is carried by the vehicle; standing up, it gets back what it was. The
+    // character kit walks a kinematic body, which must not turn into a falling one.
+    if (!active && !seated_) {
+        bodyWasKinematic_ = body->isKinematic;
+        seated_ = true;
+    }
+    if (active) {
+        body->SetKinematic(seated_ ? bodyWasKinematic_ : false);
+        seated_ = false;
+    } else {
+        body->SetKinematic(true);
+    }
 }
 
 void DriveVehicle::GetinCar() {
@@ -227,6 +240,11 @@ void DriveVehicle::GetinCar() {
                 GameControl::changeControlsToPlayer = false;
                 ComponentsStatus(true);
                 SwitchControls(PlayerControls::tpsControls);
+                // The controller the seat handed over is taken back, or the parked car would
+                // drive off with the on-foot player's stick.
+                GameObject* vehicle = selectedVehicle.get();
+                if (auto* controller = vehicle ? vehicle->GetComponent<CarController>() : nullptr)
+                    controller->SetEnabled(false);
                 if (auto* start = CameraStartPositionHandler::instance.get())
                     start->SetCameraRotation();
                 else

@@ -269,10 +269,9 @@ void VehicleSwitchingManager::Park(GameObject* vehicle) {
         return;
     }
     body->SetKinematic(true);
-    auto* parts = vehicle->GetComponent<CarComponents>();
-    GameObject* handle = parts ? parts->handleTrigger.get() : nullptr;
+    GameObject* handle = CarComponents::HandleTriggerOf(*vehicle);
     if (!handle) {
-        Warn(vehicle->path() + " has no CarComponents with a handleTrigger");
+        Warn(vehicle->path() + " has no CarComponents or BikeComponents with a handleTrigger");
         return;
     }
     handle->SetActive(false);

@@ -314,6 +314,7 @@ TEST_F(DriveVehicleTest, AGetOutLeavesThePlayerUprightOnFootWithItsHeading) {
     EXPECT_TRUE(playerCollider->enabled());
     EXPECT_FALSE(player->GetComponent<Animator>()->GetBool("DriveCar"));
     EXPECT_TRUE(switcher->tpsCanvas->activeSelf());
+    EXPECT_FALSE(controller->enabled()) << "the parked car no longer takes the player's stick";
 }
 
 TEST_F(DriveVehicleTest, TheBikeIsMountedAndLeftThroughItsOwnStates) {
@@ -352,6 +353,16 @@ TEST_F(DriveVehicleTest, ComponentsStatusSwitchesThePlayersOwnParts) {
     EXPECT_FALSE(playerCollider->enabled());
     drive->ComponentsStatus(true);
     EXPECT_FALSE(playerBody->isKinematic);
+    EXPECT_TRUE(playerCollider->enabled());
+}
+
+TEST_F(DriveVehicleTest, AWalkerOnAKinematicBodyStandsUpKinematicAgain) {
+    // The character kit walks a kinematic capsule; a ride must not hand it to gravity.
+    playerBody->SetKinematic(true);
+    drive->ComponentsStatus(false);
+    drive->ComponentsStatus(false);  // a second switch-off keeps what the body was before the ride
+    drive->ComponentsStatus(true);
+    EXPECT_TRUE(playerBody->isKinematic);
     EXPECT_TRUE(playerCollider->enabled());
 }
 

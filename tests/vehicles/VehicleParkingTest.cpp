@@ -12,6 +12,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicles/ActivateVehicleInOut.h"
+#include "vehicles/BikeComponents.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/GetInGetOutHandler.h"
 #include "vehicles/VehicleSwitchingManager.h"
@@ -36,16 +37,18 @@ protected:
         GameObject* handle;
         GameObject* marker;
     };
-    Vehicle Parked(const std::string& name, bool withMarker = true) {
+    Vehicle Parked(const std::string& name, bool withMarker = true, bool motorbike = false) {
         GameObject& root = Make(name);
         auto& body = root.AddComponent<Rigidbody>();
         body.useGravity = false;
         body.SetKinematic(true);
-        auto& parts = root.AddComponent<CarComponents>();
         GameObject& handle = Make(name + "Handle");
         handle.AddComponent<GetInGetOutHandler>().vehicle = &root;
         handle.SetActive(false);
-        parts.handleTrigger = &handle;
+        if (motorbike)
+            root.AddComponent<BikeComponents>().handleTrigger = &handle;
+        else
+            root.AddComponent<CarComponents>().handleTrigger = &handle;
         auto& entry = root.AddComponent<ActivateVehicleInOut>();
         GameObject* marker = nullptr;
         if (withMarker) {
@@ -105,6 +108,17 @@ TEST_F(VehicleParkingTest, ParkingUndoesWhatGettingInDid) {
     EXPECT_TRUE(switcher->CallMethod("OnHideVehicle", MethodArg(Ref<GameObject>(other.root))));
     EXPECT_TRUE(other.body->isKinematic);
     EXPECT_FALSE(other.handle->activeSelf());
+}
+
+TEST_F(VehicleParkingTest, AMotorbikeIsEnteredAndParkedThroughTheHandleOfItsBikeParts) {
+    const Vehicle bike = Parked("Bike", true, true);
+    switcher->vehicles = {bike.root};
+    switcher->GetInSpawnedVehicle();
+    EXPECT_TRUE(Enterable(bike));
+    switcher->OnGetOutSpawnedVehicle();
+    EXPECT_TRUE(bike.body->isKinematic);
+    EXPECT_FALSE(bike.handle->activeSelf());
+    EXPECT_FALSE(Warned());
 }
 
 TEST_F(VehicleParkingTest, TouchingAHandleHidesOnlyAMarkerThatIsThere) {

@@ -5,6 +5,7 @@
 // from Bullet's manifolds, then diffed with the last step's pairs.
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -906,6 +907,10 @@ struct PhysicsWorld::Impl::RayProbe final : btCollisionWorld::RayResultCallback 
         int slot;
         Vector3 normal;
     };
+
+    // Bullet's default ray against convex shapes is off by centimetres on a large box (a road, a
+    // ground plate), which a wheel's suspension feels as noise; the GJK cast is exact enough.
+    RayProbe() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (proxy->m_collisionFilterGroup == 0) return false;
