@@ -1,7 +1,7 @@
 // Chapters played by the autopilot from the gameplay scene, end to end through the program: the
 // won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins. Every
 // chapter told in full is won, and recovers from a loss. A fresh profile plays from the splash
-// through the intro and the menu into two chapters.
+// through the intro and the menu into two chapters, and on through the whole game and the highway.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -139,6 +139,42 @@ TEST(FullPlayTest, AFreshProfileGoesFromTheSplashThroughTheMenuIntoTwoChapters) 
     }
     const std::size_t intro = Find(events, scene("IntroScene"), 0);
     EXPECT_EQ(Find(events, scene("IntroScene"), intro), 0u) << "the intro plays once";
+}
+
+TEST(FullPlayTest, AFreshProfilePlaysTheWholeGameThenTheHighwayAndStops) {
+    ProgramRun program;
+    const std::filesystem::path trace = program.dir() / "trace.jsonl";
+    const ProgramResult result =
+        program.Run({"play", "--fresh", "--profile", (program.dir() / "profile.db").string(),
+                     "--trace", trace.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("the whole game played; stopping"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("summary: 10 chapter(s) unlocked, 10 won this run, highway mission "
+                              "complete"),
+              std::string::npos)
+        << result.out;
+    const auto events = ReadTrace(trace);
+    const auto progress = [](const std::string& status, const std::string& name) {
+        return nlohmann::json{{"kind", "analytics"}, {"status", status}, {"name", name}};
+    };
+    std::size_t at = 0;
+    for (int chapter = 1; chapter <= 10; ++chapter) {
+        const std::string n = std::to_string(chapter);
+        at = Find(events, progress("Start", "Chapter_" + n + "_Started"), at);
+        ASSERT_NE(at, 0u) << "chapter " << n << " started, in order";
+        at = Find(events, progress("Complete", "Chapter_" + n + "_Complete"), at);
+        ASSERT_NE(at, 0u) << "chapter " << n << " completed, in order";
+    }
+    at = Find(events, {{"kind", "scene"}, {"name", "Highway"}, {"phase", "activated"}}, at);
+    ASSERT_NE(at, 0u) << "the highway after the last chapter";
+    at = Find(events, {{"kind", "analytics"}, {"scene", "Highway"}, {"status", "Complete"}}, at);
+    EXPECT_NE(at, 0u) << "the highway mission completed";
+    EXPECT_NE(Find(events, {{"kind", "pref"}, {"key", "TotalUnlockedChapters"}, {"value", 10}}, 0),
+              0u);
+    for (const auto& event : events)
+        EXPECT_FALSE(Matches(event, {{"kind", "analytics"}, {"status", "Complete"}}) &&
+                     event.value("name", "").ends_with("_Failed"))
+            << event.dump();
 }
 
 class StoryChapterTest : public MissionPlayTest, public ::testing::WithParamInterface<int> {};

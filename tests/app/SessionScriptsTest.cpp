@@ -1,5 +1,6 @@
-// The scripted sessions of the missions and the menu (tests/data/scripts/mission and .../menu),
-// each played through the program against the game's own content: every one of them must pass.
+// The scripted sessions of the missions, the menu and the vehicles (tests/data/scripts/mission,
+// .../menu and .../vehicles), each played through the program against the game's own content:
+// every one of them must pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ using test::TestData;
 
 std::vector<std::string> SessionScripts() {
     std::vector<std::string> names;  // "folder/name", without the extension
-    for (const char* folder : {"mission", "menu"})
+    for (const char* folder : {"mission", "menu", "vehicles"})
         for (const auto& entry :
              std::filesystem::directory_iterator(TestData(std::string("scripts/") + folder)))
             if (entry.path().extension() == ".json")
