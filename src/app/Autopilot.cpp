@@ -136,7 +136,8 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     // the daily reward is opened, claimed and left once a run; in the shop every tab and every
     // item is looked at once a visit, and Buy is pressed once after each item it is offered for;
     // then the newest unlocked chapter is chosen and the next screen asked for. One rewarded
-    // video is asked for in a run.
+    // video is asked for in a run. Once every chapter is won, it goes back to the main screen and
+    // takes the highway.
     std::erase_if(pressedActions_, [](const Ref<Button>& b) { return !b || !b->IsClickable(); });
     // Bound for the highway, it finishes what is on screen and goes back to the main screen.
     std::vector<std::string> wanted =

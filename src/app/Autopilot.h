@@ -1,6 +1,6 @@
 // Plays as a person would: it looks at what is on screen (the buttons shown, the enemies in view,
-// the objective's marker, whether the player still stands) and acts only through the player's
-// inputs and button clicks.
+// the objective's marker, whether the player still stands, the road ahead) and acts only through
+// the player's inputs, button clicks and the pedals of a vehicle's touch layer.
 #pragma once
 
 #include <map>
