@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -62,10 +63,8 @@ void BikeAnimation::Update() {
     MakeRigidAndCollisionFree(gameObject());
     BikeControl_MSK* bike = BikeScript.get();
     if (!bike) {
-        if (!warnedNoBike_)
-            Engine::current().trace().Warning("BikeAnimation on " + gameObject().path() +
-                                              ": no bike to ride");
-        warnedNoBike_ = true;
+        WarnOnce(warnedNoBike_,
+                 [&] { return "BikeAnimation on " + gameObject().path() + ": no bike to ride"; });
         return;
     }
     SeatRider();

@@ -161,11 +161,11 @@ void BikeCamera::FindTarget() {
 BikeControl_MSK* BikeCamera::Bike(const char* request) {
     if (!bikeScript && target) bikeScript = target->GetComponent<BikeControl_MSK>();
     BikeControl_MSK* bike = bikeScript.get();
-    if (!bike && !warnedNoBike_) {
-        warnedNoBike_ = true;
-        Engine::current().trace().Warning("BikeCamera on " + gameObject().path() + ": " + request +
-                                          " needs a target with a BikeControl_MSK");
-    }
+    if (!bike)
+        WarnOnce(warnedNoBike_, [&] {
+            return "BikeCamera on " + gameObject().path() + ": " + request +
+                   " needs a target with a BikeControl_MSK";
+        });
     return bike;
 }
 
@@ -181,10 +181,9 @@ void BikeCamera::ReadKeys() {
 void BikeCamera::UpdateFieldOfView(const BikeControl_MSK& bike) {
     Camera* camera = GetComponent<Camera>();
     if (!camera) {
-        if (!warnedNoCamera_)
-            Engine::current().trace().Warning("BikeCamera on " + gameObject().path() +
-                                              " has no Camera on its object");
-        warnedNoCamera_ = true;
+        WarnOnce(warnedNoCamera_, [&] {
+            return "BikeCamera on " + gameObject().path() + " has no Camera on its object";
+        });
         return;
     }
     camera->SetFieldOfView(FieldOfView(bike.speed));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -112,13 +113,12 @@ bool BikeControl_MSK::Usable() {
                         bikeSetting.gears.size() >= 2 && currentGear >= 0 &&
                         static_cast<std::size_t>(currentGear) < bikeSetting.gears.size() &&
                         !efficiencyTable.empty() && efficiencyTableStep > 0;
-    if (!usable && !warnedUnusable_) {
-        warnedUnusable_ = true;
-        Engine::current().trace().Warning(
-            "BikeControl_MSK on " + gameObject().path() +
-            ": it needs a Rigidbody, both wheels and axles, at least two gears with currentGear "
-            "among them and an efficiency table; the bike does not ride");
-    }
+    if (!usable)
+        WarnOnce(warnedUnusable_, [&] {
+            return "BikeControl_MSK on " + gameObject().path() +
+                   ": it needs a Rigidbody, both wheels and axles, at least two gears with "
+                   "currentGear among them and an efficiency table; the bike does not ride";
+        });
     return usable;
 }
 

@@ -26,6 +26,10 @@ void Warn(std::string_view message) {
     Engine::current().trace().Warning(std::string(kPrefix) + std::string(message));
 }
 
+void WarnOnceAbout(bool& warned, std::string_view message) {
+    WarnOnce(warned, [&] { return std::string(kPrefix) + std::string(message); });
+}
+
 // Speed bands of the meter, km/h: each band's upper end belongs to it.
 constexpr double kCrawlSpeed = 5;
 constexpr double kMinBandTop = 50;
@@ -83,8 +87,7 @@ void HighwayGameplayHandler::KeepTraffic(const Vector3& player) {
         return true;
     });
     if (trafficSpacing <= 0) {
-        if (!warnedTraffic_) Warn("trafficSpacing must be above 0; no traffic spawned");
-        warnedTraffic_ = true;
+        WarnOnceAbout(warnedTraffic_, "trafficSpacing must be above 0; no traffic spawned");
         return;
     }
     while (nextSpawnZ_ <= playerZ + spawnDistance) {
@@ -103,8 +106,7 @@ int HighwayGameplayHandler::NearestLane(double x) const {
 
 void HighwayGameplayHandler::SpawnTraffic(double z, double playerX) {
     if (trafficCars.empty() || lanes.empty()) {
-        if (!warnedTraffic_) Warn("no traffic templates or no lanes; no traffic spawned");
-        warnedTraffic_ = true;
+        WarnOnceAbout(warnedTraffic_, "no traffic templates or no lanes; no traffic spawned");
         return;
     }
     Random& random = Random::Shared();
@@ -121,8 +123,7 @@ void HighwayGameplayHandler::SpawnTraffic(double z, double playerX) {
     const Ref<GameObject>* original = At(trafficCars, which, "HighwayGameplayHandler.trafficCars");
     GameObject* prototype = original ? original->get() : nullptr;
     if (!prototype) {
-        if (!warnedTraffic_) Warn("a trafficCars entry is not set; that car is skipped");
-        warnedTraffic_ = true;
+        WarnOnceAbout(warnedTraffic_, "a trafficCars entry is not set; that car is skipped");
         return;
     }
     const Vector3 at{lanes[static_cast<std::size_t>(lane)], prototype->transform().position().y, z};
@@ -130,9 +131,9 @@ void HighwayGameplayHandler::SpawnTraffic(double z, double playerX) {
     if (auto* car = copy.GetComponent<TrafficCar>()) {
         car->speed = trafficSpeed;
         car->handler = this;
-    } else if (!warnedTraffic_) {
-        Warn("traffic template " + prototype->name() + " has no TrafficCar; it stands still");
-        warnedTraffic_ = true;
+    } else {
+        WarnOnceAbout(warnedTraffic_,
+                      "traffic template " + prototype->name() + " has no TrafficCar; it stands still");
     }
     traffic_.emplace_back(&copy);
 }
@@ -141,14 +142,12 @@ void HighwayGameplayHandler::UpdateDistance() {
     if (!isUpdatingDistance) return;
     CarController* car = playerCar.get();
     if (!car) {
-        if (!warnedCar_) Warn("playerCar is not set; the distance meter waits");
-        warnedCar_ = true;
+        WarnOnceAbout(warnedCar_, "playerCar is not set; the distance meter waits");
         return;
     }
     Slider* slider = distanceSlider.get();
     if (!slider) {
-        if (!warnedSlider_) Warn("distanceSlider is not set; the distance meter waits");
-        warnedSlider_ = true;
+        WarnOnceAbout(warnedSlider_, "distanceSlider is not set; the distance meter waits");
         return;
     }
     const double rate = DistanceRate(car->speed, minDistanceCoverSpeed, avergaeDistanceCoverSpeed,

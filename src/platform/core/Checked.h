@@ -38,4 +38,13 @@ inline bool SetActiveChecked(const Ref<GameObject>& object, bool active, std::st
     return false;
 }
 
+// Warns the first time a fault is met and stays quiet after, for faults a step would otherwise
+// report every frame; the message is built only for that first time.
+template <class Message>
+void WarnOnce(bool& warned, Message&& message) {
+    if (warned) return;
+    warned = true;
+    Engine::current().trace().Warning(message());
+}
+
 }  // namespace hl

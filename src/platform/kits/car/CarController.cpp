@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -122,14 +123,11 @@ void CarController::FixedUpdate() {
     // A car with no wheels at all is a body the scene moves some other way; only a car that
     // lacks some of its wheels is a mistake worth saying.
     const auto set = std::count_if(all.begin(), all.end(), [](WheelCollider* w) { return w; });
-    if (set > 0 && set < 4) {
-        if (!warnedWheels_) {
-            warnedWheels_ = true;
-            Engine::current().trace().Warning("CarController on " + gameObject().path() +
-                                              " misses one of its four WheelColliders; the "
-                                              "wheels that are set still drive");
-        }
-    }
+    if (set > 0 && set < 4)
+        WarnOnce(warnedWheels_, [&] {
+            return "CarController on " + gameObject().path() +
+                   " misses one of its four WheelColliders; the wheels that are set still drive";
+        });
     Rigidbody* rb = body();
     const Vector3 velocity = rb ? rb->velocity : Vector3::zero;
     speed = static_cast<float>(3.6 * velocity.magnitude());

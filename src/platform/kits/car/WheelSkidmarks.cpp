@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/WheelCollider.h"
@@ -17,11 +18,9 @@ WheelCollider* WheelSkidmarks::wheel() const {
 void WheelSkidmarks::FixedUpdate() {
     WheelCollider* w = wheel();
     if (!w) {
-        if (!warnedNoWheel_) {
-            warnedNoWheel_ = true;
-            Engine::current().trace().Warning("WheelSkidmarks on '" + name() +
-                                              "' has no WheelCollider on its object");
-        }
+        WarnOnce(warnedNoWheel_, [&] {
+            return "WheelSkidmarks on '" + name() + "' has no WheelCollider on its object";
+        });
         return;
     }
     if (!w->isActiveAndEnabled()) return;
