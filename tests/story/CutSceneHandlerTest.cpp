@@ -278,8 +278,13 @@ TEST_F(CutSceneHandlerTest, ALineWaitsForItsVoiceTruncatedToWholeSeconds) {
     s.haveVoiceClips = true;
     s.voiceClips = {&Clip("Voice1", 2.9), &Clip("Voice2", 1.5)};
     s.haveCharacterDialoguePics = true;
-    const Sprite& second = engine.assets().AddSprite(Sprite{"Face2"});
-    s.characterDialoguePics = {&engine.assets().AddSprite(Sprite{"Face1"}), &second};
+    const auto face = [&](const char* name) -> const Sprite* {
+        Sprite sprite;
+        sprite.name = name;
+        return &engine.assets().AddSprite(sprite);
+    };
+    const Sprite* second = face("Face2");
+    s.characterDialoguePics = {face("Face1"), second};
     Frames(1);
     trace.events.clear();
     const double start = Time::time();
@@ -290,7 +295,7 @@ TEST_F(CutSceneHandlerTest, ALineWaitsForItsVoiceTruncatedToWholeSeconds) {
     EXPECT_NEAR(plays[0] - start, 1, 2 * kFrame);
     EXPECT_NEAR(plays[1] - plays[0], 3, 2 * kFrame);
     EXPECT_EQ(handler->clipLength, 1);
-    EXPECT_EQ(portrait->sprite.get(), &second);
+    EXPECT_EQ(portrait->sprite.get(), second);
     // The last line: its 1 s clip, then 2 s of real time, then the panel closes.
     const std::vector<double> closed =
         EventTimes("active", {{"path", "Canvas/ChatPanel"}, {"value", false}});

@@ -30,6 +30,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     gameObject().SetParent(parent ? &parent->gameObject() : nullptr, worldPositionStays);
 }
 
+Vector3 Transform::lossyScale() const {
+    Vector3 scale = localScale_;
+    for (const Transform* p = parent(); p; p = p->parent()) scale = Vector3::Scale(scale, p->localScale_);
+    return scale;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    const Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(localPosition_) : localPosition_;

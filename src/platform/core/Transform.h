@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -39,6 +40,11 @@ class Transform final : public Component {
     [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward; }
     [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right; }
     [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up; }
+
+    // The scale of the object in the world, as the product of the local scales up the chain.
+    [[nodiscard]] Vector3 lossyScale() const;
+    // From the object's space to the world's, scale included.
+    [[nodiscard]] Matrix4x4 localToWorldMatrix() const;
 
     [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
     [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;

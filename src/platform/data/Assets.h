@@ -25,9 +25,19 @@ struct AudioClip {
     double length = 0;  // seconds
 };
 
+// A sprite is a picture drawn from a shape and an optional caption over it (an icon's glyph, a
+// portrait's initials), tinted by the image that shows it.
+enum class SpriteShape { rect, roundedRect, circle, ring, diamond };
+inline constexpr const char* kSpriteShapeNames[] = {"rect", "roundedRect", "circle", "ring",
+                                                     "diamond"};
+
 struct Sprite {
     static constexpr AssetKind kKind = AssetKind::Sprite;
     std::string name;
+    SpriteShape shape = SpriteShape::rect;
+    Color color = Color::white;
+    std::string text;
+    Color textColor = Color::black;
 };
 
 struct Material {

@@ -3,6 +3,7 @@
 #include "platform/data/SceneAssetReader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -102,10 +103,26 @@ void SceneAssetReader::FillSprite(const json& node, Sprite& sprite) {
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
         Scope s(check_, key);
-        if (key == "name")
+        if (key == "name") {
             check_.ReadString(it.value(), sprite.name);
-        else
+        } else if (key == "color") {
+            check_.ReadColor(it.value(), sprite.color);
+        } else if (key == "text") {
+            check_.ReadString(it.value(), sprite.text);
+        } else if (key == "textColor") {
+            check_.ReadColor(it.value(), sprite.textColor);
+        } else if (key == "shape") {
+            std::string shape;
+            if (!check_.ReadString(it.value(), shape)) continue;
+            const auto found = std::find(std::begin(kSpriteShapeNames), std::end(kSpriteShapeNames), shape);
+            if (found == std::end(kSpriteShapeNames))
+                check_.Report("expected one of rect, roundedRect, circle, ring, diamond, got " +
+                              JsonChecker::Quoted(shape));
+            else
+                sprite.shape = static_cast<SpriteShape>(found - std::begin(kSpriteShapeNames));
+        } else {
             check_.UnknownKey(key);
+        }
     }
 }
 

@@ -27,8 +27,16 @@ void Camera::SetFieldOfView(double degrees) {
     fieldOfView = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
 }
 
+void Camera::OnEnable() {
+    RenderWorld::Of(Engine::current()).cameras.Add(*this, slot_);
+}
+
+void Camera::OnDisable() {
+    RenderWorld::Of(Engine::current()).cameras.Remove(slot_);
+}
+
 HL_REFLECT(Camera, Component) {
-    HL_FIELDS(rect, fieldOfView);
+    HL_FIELDS(rect, fieldOfView, depth, clearFlags, backgroundColor, nearClipPlane, farClipPlane);
 }
 
 }  // namespace hl

@@ -21,8 +21,16 @@ double Light::intensity() const {
     return std::clamp(intensity_, 0.0, kMaxIntensity);
 }
 
+void Light::OnEnable() {
+    RenderWorld::Of(Engine::current()).lights.Add(*this, slot_);
+}
+
+void Light::OnDisable() {
+    RenderWorld::Of(Engine::current()).lights.Remove(slot_);
+}
+
 HL_REFLECT(Light, Component) {
-    HL_FIELDS(color);
+    HL_FIELDS(lightType, color, range, spotAngle);
     t.Field<&Light::intensity_>("intensity");
 }
 

@@ -1,6 +1,8 @@
 // The renderer's material and its copy on first change.
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Engine.h"
+
 namespace hl {
 
 const Renderer::OwnCopy* Renderer::ownCopy() const {
@@ -55,8 +57,16 @@ Vector2 Renderer::textureOffset(std::string_view property) const {
     return it == copy->textureOffsets.end() ? Vector2{} : it->second;
 }
 
+void Renderer::OnEnable() {
+    RenderWorld::Of(Engine::current()).renderers.Add(*this, slot_);
+}
+
+void Renderer::OnDisable() {
+    RenderWorld::Of(Engine::current()).renderers.Remove(slot_);
+}
+
 HL_REFLECT(Renderer, Component) {
-    HL_FIELDS(sharedMaterial);
+    HL_FIELDS(sharedMaterial, shape, size, center);
 }
 
 }  // namespace hl

@@ -1,6 +1,7 @@
-// A mesh renderer (skinned or not): the material it shows. Many renderers share one material
-// asset; the first change through a renderer gives it its own copy, so the asset and the other
-// renderers keep what they had.
+// A mesh renderer (skinned or not): the shape it draws and the material it shows. Many renderers
+// share one material asset; the first change through a renderer gives it its own copy, so the
+// asset and the other renderers keep what they had. Figures and vehicles are composites: one
+// renderer per part, on child objects.
 #pragma once
 
 #include <map>
@@ -12,8 +13,16 @@
 #include "platform/data/Assets.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/RenderWorld.h"
 
 namespace hl {
+
+// The solid a renderer draws, `size` across in its object's space: a box `size` on each axis, a
+// sphere in the box, a capsule or cylinder standing along y with the box's x and z as its
+// diameter. `none` draws nothing (a renderer that only carries a material).
+enum class Shape { none, box, sphere, capsule, cylinder };
+HL_ENUM(Shape, none, box, sphere, capsule, cylinder)
 
 class Renderer final : public Component {
     HL_COMPONENT(Renderer)
@@ -32,7 +41,13 @@ class Renderer final : public Component {
     // The offset set through this renderer's own copy; (0, 0) when none was set.
     [[nodiscard]] Vector2 textureOffset(std::string_view property) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     AssetRef<Material> sharedMaterial;
+    Shape shape = Shape::box;
+    Vector3 size = Vector3::one;
+    Vector3 center = Vector3::zero;  // of the shape, in the object's space
 
 private:
     struct OwnCopy {
@@ -45,6 +60,7 @@ private:
     [[nodiscard]] const OwnCopy* ownCopy() const;
 
     std::optional<OwnCopy> own_;
+    LiveSlot slot_;
 };
 
 }  // namespace hl

@@ -22,7 +22,7 @@ double Image::fillAmount() const {
 }
 
 HL_REFLECT(Image, Component) {
-    HL_FIELDS(color, sprite);
+    HL_FIELDS(color, sprite, fillMethod, raycastTarget);
     t.Field<&Image::fillAmount_>("fillAmount");
 }
 

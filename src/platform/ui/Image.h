@@ -1,5 +1,7 @@
-// A UI image: a tint colour, a sprite and a fill amount (how much of it shows, 0 to 1), as HUD
-// bars and icons use it.
+// A UI image: a tint colour, a sprite and a fill amount (how much of it shows, 0 to 1, from the
+// left, the bottom or round from the top), as HUD bars and icons use it. Without a sprite it is
+// a plain rectangle of its colour. A raycast target takes pointers that land on it, so a panel
+// stops clicks from reaching what lies behind it.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -7,6 +9,9 @@
 #include "platform/math/Color.h"
 
 namespace hl {
+
+enum class FillMethod { horizontal, vertical, radial360 };
+HL_ENUM(FillMethod, horizontal, vertical, radial360)
 
 class Image final : public Component {
     HL_COMPONENT(Image)
@@ -20,6 +25,8 @@ class Image final : public Component {
 
     Color color = Color::white;
     AssetRef<Sprite> sprite;
+    FillMethod fillMethod = FillMethod::horizontal;
+    bool raycastTarget = true;
 
 private:
     double fillAmount_ = 1;

@@ -14,7 +14,7 @@ void Text::SetText(std::string text) {
 
 HL_REFLECT(Text, Component) {
     t.Field<&Text::text_>("text");
-    HL_FIELDS(color);
+    HL_FIELDS(color, fontSize, alignment, wrap, bold, raycastTarget);
 }
 
 }  // namespace hl

@@ -1,0 +1,37 @@
+// The root of a UI tree. A screen-space canvas covers the screen, its reference resolution scaled
+// to the window (between fitting the width and the height by `matchWidthOrHeight`); a world-space
+// canvas is a rectangle in the world at its object, `sizeDelta` of its RectTransform in reference
+// units, each unit `worldUnitsPerPixel` metres whatever the object's scale (health bars over
+// heads, the hack button).
+// Canvases draw in `sortingOrder`, lower first; screen-space ones over the world.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector2.h"
+#include "platform/render/RenderWorld.h"
+
+namespace hl {
+
+enum class RenderMode { screenSpaceOverlay, worldSpace };
+HL_ENUM(RenderMode, screenSpaceOverlay, worldSpace)
+
+class Canvas final : public Component {
+    HL_COMPONENT(Canvas)
+
+    // Screen pixels per reference unit for a screen of that size.
+    [[nodiscard]] double ScaleFactor(double screenWidth, double screenHeight) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RenderMode renderMode = RenderMode::screenSpaceOverlay;
+    Vector2 referenceResolution{1920, 1080};
+    double matchWidthOrHeight = 0.5;  // 0 fits the width, 1 the height
+    int sortingOrder = 0;
+    double worldUnitsPerPixel = 0.01;
+
+private:
+    LiveSlot slot_;
+};
+
+}  // namespace hl

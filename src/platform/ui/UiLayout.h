@@ -1,0 +1,49 @@
+// The UI as laid out for a screen: every active object under a live canvas with its rectangle,
+// in drawing order (canvases by sorting order, then each tree depth first, a parent before its
+// children), and which of them a pointer at a screen point lands on. The renderer draws the list;
+// the window's pointer input hit-tests it.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+
+namespace hl {
+
+class Canvas;
+class GameObject;
+class RenderWorld;
+struct CameraView;
+
+struct UiElement {
+    GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;
+    // Screen pixels from the bottom left for a screen-space canvas; canvas units about the
+    // canvas object's position for a world-space one.
+    Rect rect;
+    double scale = 1;  // screen pixels (or world metres) per reference unit
+};
+
+class UiLayout {
+public:
+    // Lays out every live root canvas (one not inside another live canvas) for a screen of the
+    // given size, replacing `out`'s contents.
+    static void Lay(const RenderWorld& world, double screenWidth, double screenHeight,
+                    std::vector<UiElement>& out);
+
+    // The topmost element under a screen point that takes pointers: a live button or hold
+    // button, or a raycast-target image or text. World-space canvases are hit through `view`
+    // (the camera that shows them); without one they take no pointers. Null when the point
+    // lands on the world.
+    [[nodiscard]] static const UiElement* HitTest(const std::vector<UiElement>& elements,
+                                                  Vector2 screenPoint,
+                                                  const CameraView* view = nullptr);
+
+    // The screen rectangle a world-space element covers through `view` (the bounds of its
+    // projected corners); empty when it lies behind the camera.
+    [[nodiscard]] static Rect ProjectWorldElement(const UiElement& element,
+                                                  const CameraView& view);
+};
+
+}  // namespace hl
