@@ -1,6 +1,7 @@
 // Panel play-in and play-out as one real-time routine each.
 #include "platform/kits/PanelAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Bindings.h"
@@ -41,7 +42,19 @@ void PanelAnimation::Begin(bool in) {
     }
     Trace& trace = engine.trace();
     if (trace.enabled()) trace.Emit("anim", {{"path", gameObject().path()}, {"op", op}});
+    shownIn_ = in;
+    playStart_ = engine.clock().unscaledTime();
+    playSeconds_ = seconds;
     playing_ = StartCoroutine(Play(seconds, in));
+}
+
+double PanelAnimation::visibility() const {
+    Engine* engine = Engine::currentOrNull();
+    double t = 1;
+    if (engine && playSeconds_ > 0)
+        t = std::clamp((engine->clock().unscaledTime() - playStart_) / playSeconds_, 0.0, 1.0);
+    const double eased = t * t * (3 - 2 * t);
+    return shownIn_ ? eased : 1 - eased;
 }
 
 Routine PanelAnimation::Play(double seconds, bool in) {

@@ -22,7 +22,7 @@ bool Button::Click() {
 }
 
 HL_REFLECT(Button, Component) {
-    HL_FIELDS(interactable, onClick);
+    HL_FIELDS(interactable, onClick, colors);
 }
 
 }  // namespace hl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/ui/ColorBlock.h"
 
 namespace hl {
 
@@ -18,9 +19,13 @@ class Button final : public Component {
     // Clears the handlers added by code; the scene's bindings stay.
     void RemoveAllListeners() { listeners_.clear(); }
     [[nodiscard]] bool IsClickable() const;
+    // The tint for the image on the button's object, from the pointer over it.
+    [[nodiscard]] Color tint() const { return colors.Tint(interactable, pointer.hovered, pointer.pressed); }
 
     bool interactable = true;
     std::vector<MethodBinding> onClick;
+    ColorBlock colors;
+    PointerOver pointer;  // set by pointer input, never by scenes
 
 private:
     std::vector<std::function<void()>> listeners_;

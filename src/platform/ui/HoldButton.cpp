@@ -34,7 +34,7 @@ void HoldButton::OnDisable() {
 }
 
 HL_REFLECT(HoldButton, Component) {
-    HL_FIELDS(interactable, onPress, onRelease);
+    HL_FIELDS(interactable, onPress, onRelease, colors);
     HL_METHODS(Press, Release);
 }
 

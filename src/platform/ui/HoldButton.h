@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/ui/ColorBlock.h"
 
 namespace hl {
 
@@ -17,6 +18,7 @@ class HoldButton final : public Component {
     bool Release();
     [[nodiscard]] bool isHeld() const { return held_; }
     [[nodiscard]] bool IsPressable() const;
+    [[nodiscard]] Color tint() const { return colors.Tint(interactable, hovered, held_); }
 
     // A held button that stops being live lets go, so a hidden pedal never sticks down.
     void OnDisable() override;
@@ -24,6 +26,8 @@ class HoldButton final : public Component {
     bool interactable = true;
     std::vector<MethodBinding> onPress;
     std::vector<MethodBinding> onRelease;
+    ColorBlock colors;
+    bool hovered = false;  // set by pointer input, never by scenes
 
 private:
     bool held_ = false;

@@ -17,10 +17,16 @@ void Slider::SetRange(double minValue, double maxValue) {
     SetValue(value_);
 }
 
+double Slider::normalizedValue() const {
+    const double span = maxValue_ - minValue_;
+    return span == 0 ? 0 : std::clamp((value_ - minValue_) / span, 0.0, 1.0);
+}
+
 HL_REFLECT(Slider, Component) {
     t.Field<&Slider::minValue_>("minValue");
     t.Field<&Slider::maxValue_>("maxValue");
     t.Field<&Slider::value_>("value");
+    HL_FIELDS(fillColor, backgroundColor);
 }
 
 }  // namespace hl

@@ -1,7 +1,9 @@
-// A UI slider: a value kept within its range (0 to 1 unless the scene sets another).
+// A UI slider: a value kept within its range (0 to 1 unless the scene sets another), drawn as a
+// track with a fill from its left end to the value.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/math/Color.h"
 
 namespace hl {
 
@@ -14,6 +16,11 @@ class Slider final : public Component {
     void SetRange(double minValue, double maxValue);
     [[nodiscard]] double minValue() const { return minValue_; }
     [[nodiscard]] double maxValue() const { return maxValue_; }
+    // Where the value stands in the range, 0 to 1.
+    [[nodiscard]] double normalizedValue() const;
+
+    Color fillColor{0.95, 0.75, 0.2, 1};
+    Color backgroundColor{0.1, 0.1, 0.12, 0.8};
 
 private:
     double minValue_ = 0;

@@ -7,12 +7,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/CameraView.h"
+#include "platform/kits/PanelAnimation.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace hl {
@@ -28,13 +31,63 @@ Rect Scaled(const Rect& r, double s) {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
-void LayTree(GameObject& object, const Rect& parent, const Canvas& canvas, double scale,
-             bool pixels, std::vector<UiElement>& out) {
-    const RectTransform* rt = object.GetComponent<RectTransform>();
-    const Rect rect = rt ? rt->Place(parent) : parent;
-    out.push_back({&object, &canvas, pixels ? Scaled(rect, scale) : rect, scale});
-    for (const auto& child : object.children())
-        if (child->activeInHierarchy()) LayTree(*child, rect, canvas, scale, pixels, out);
+Rect Intersect(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.xMin(), b.xMin()), x1 = std::min(a.xMax(), b.xMax());
+    const double y0 = std::max(a.yMin(), b.yMin()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+}
+
+// What a subtree inherits from above: the canvas and its scale, the alpha, the clip.
+struct Inherited {
+    const Canvas* canvas;
+    double scale;
+    bool pixels;  // screen-space: rectangles go out in pixels
+    double alpha;
+    bool clipped;
+    Rect clip;
+};
+
+// Scroll views move their content by the normalized position over the part of it that does not
+// fit: x 0 shows its left end, y 1 its top end.
+Rect Scrolled(const Rect& content, const Rect& view, const ScrollView& scroll) {
+    Rect r = content;
+    if (scroll.horizontal)
+        r.x = view.x - std::max(0.0, content.width - view.width) * scroll.horizontalNormalizedPosition();
+    if (scroll.vertical)
+        r.y = view.yMax() - content.height +
+              std::max(0.0, content.height - view.height) * (1 - scroll.verticalNormalizedPosition());
+    return r;
+}
+
+// A canvas object itself (`isRoot`) takes the rectangle it is given: the screen, or its own size
+// about its pivot in the world.
+void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollView* scrolledBy,
+             const Rect& scrollView, std::vector<UiElement>& out, bool isRoot = false) {
+    const RectTransform* rt = isRoot ? nullptr : object.GetComponent<RectTransform>();
+    Rect rect = rt ? rt->Place(parent) : parent;
+    if (scrolledBy) rect = Scrolled(rect, scrollView, *scrolledBy);
+    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled())
+        in.alpha *= std::clamp(g->alpha, 0.0, 1.0);
+    if (const PanelAnimation* panel = object.GetComponent<PanelAnimation>()) {
+        const double shown = panel->visibility();
+        in.alpha *= shown;
+        rect.x += panel->slideOffset.x * (1 - shown);
+        rect.y += panel->slideOffset.y * (1 - shown);
+    }
+    out.push_back({&object, in.canvas, in.pixels ? Scaled(rect, in.scale) : rect, in.scale,
+                   in.alpha, in.clipped, in.clip});
+    const ScrollView* scroll = object.GetComponent<ScrollView>();
+    if (scroll && !scroll->isActiveAndEnabled()) scroll = nullptr;
+    if (scroll) {
+        const Rect mine = in.pixels ? Scaled(rect, in.scale) : rect;
+        in.clip = in.clipped ? Intersect(in.clip, mine) : mine;
+        in.clipped = true;
+    }
+    for (const auto& child : object.children()) {
+        if (!child->activeInHierarchy()) continue;
+        const bool isContent = scroll && scroll->content.get() == child.get();
+        LayTree(*child, rect, in, isContent ? scroll : nullptr, rect, out);
+    }
 }
 
 bool TakesPointers(const GameObject& object) {
@@ -72,17 +125,13 @@ void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHe
             const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100};
             const Vector2 pivot = rt ? rt->pivot : Vector2{0.5, 0.5};
             const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-            out.push_back({&object, canvas, own, canvas->worldUnitsPerPixel});
-            for (const auto& child : object.children())
-                if (child->activeInHierarchy())
-                    LayTree(*child, own, *canvas, canvas->worldUnitsPerPixel, false, out);
+            LayTree(object, own, {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}},
+                    nullptr, {}, out, true);
             continue;
         }
         const double scale = canvas->ScaleFactor(screenWidth, screenHeight);
         const Rect screen{0, 0, screenWidth / scale, screenHeight / scale};
-        out.push_back({&object, canvas, Scaled(screen, scale), scale});
-        for (const auto& child : object.children())
-            if (child->activeInHierarchy()) LayTree(*child, screen, *canvas, scale, true, out);
+        LayTree(object, screen, {canvas, scale, true, 1, false, {}}, nullptr, {}, out, true);
     }
 }
 
@@ -110,7 +159,8 @@ const UiElement* UiLayout::HitTest(const std::vector<UiElement>& elements, Vecto
         const bool world = it->canvas->renderMode == RenderMode::worldSpace;
         if (world && !view) continue;
         const Rect screen = world ? ProjectWorldElement(*it, *view) : it->rect;
-        if (Contains(screen, screenPoint)) return &*it;
+        if (Contains(screen, screenPoint) && (!it->clipped || world || Contains(it->clip, screenPoint)))
+            return &*it;
     }
     return nullptr;
 }

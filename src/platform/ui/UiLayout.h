@@ -23,6 +23,10 @@ struct UiElement {
     // canvas object's position for a world-space one.
     Rect rect;
     double scale = 1;  // screen pixels (or world metres) per reference unit
+    double alpha = 1;  // the product of the canvas groups above and on the object
+    // Scroll views clip what they scroll: only the part inside `clip` shows or takes pointers.
+    bool clipped = false;
+    Rect clip;
 };
 
 class UiLayout {
