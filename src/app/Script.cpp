@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -17,15 +18,15 @@ using nlohmann::json;
 
 const std::initializer_list<std::string_view> kScriptKeys = {
     "scene",     "profile", "frameTime", "seed",  "maxSeconds",
-    "autopilot", "offline", "noFill",    "today", "steps"};
+    "autopilot", "offline", "noFill",    "today", "view", "steps"};
 const std::initializer_list<std::string_view> kActionKeys = {
-    "click",        "call",       "animEvent", "input", "wait",
-    "waitRealtime", "waitFrames", "waitFor",   "expect"};
+    "click", "call",         "animEvent",  "input",   "controlMode",
+    "wait",  "waitRealtime", "waitFrames", "waitFor", "expect", "screenshot"};
 const std::initializer_list<std::string_view> kStepKeys = {
-    "at",    "atRealtime", "after",        "until",      "click",   "call",  "animEvent",
-    "input", "wait",       "waitRealtime", "waitFrames", "waitFor", "expect"};
+    "at",    "atRealtime",  "frame", "after",        "until",      "click",   "call",  "animEvent",
+    "input", "controlMode", "wait",  "waitRealtime", "waitFrames", "waitFor", "expect", "screenshot"};
 const std::initializer_list<std::string_view> kExpectKeys = {
-    "pref", "text", "active", "scene", "trace", "noTrace", "count"};
+    "pref", "text", "active", "scene", "trace", "noTrace", "count", "pixels", "image"};
 const std::initializer_list<std::string_view> kUntilKeys = {"pref", "text", "active", "scene"};
 
 // JSON pointer escaping of one reference token.
@@ -251,6 +252,8 @@ std::vector<Condition> Conditions(const json& value, const std::string& pointer,
     std::vector<Condition> out;
     for (const auto& [key, v] : value.items()) {
         const std::string at = At(pointer, key);
+        // The picture's checks are read by PictureChecks.
+        if (key == "pixels" || key == "image") continue;
         if (key == "pref")
             OneOrMany(v, at, out, ParsePref);
         else if (key == "text")
@@ -328,16 +331,96 @@ InputAction ParseInput(const json& value, const std::string& pointer) {
     return input;
 }
 
+// A picture file name: relative, inside the pictures folder, ending in .png.
+std::string PictureFile(const json& value, const std::string& pointer) {
+    const std::string file = String(value, pointer);
+    const std::filesystem::path path(file);
+    bool escapes = path.is_absolute();
+    for (const auto& part : path) escapes = escapes || part == "..";
+    if (file.empty() || escapes || path.extension() != ".png")
+        Fail(pointer, fmt::format("expected a relative .png file name such as \"menu.png\", "
+                                  "found \"{}\"",
+                                  file));
+    return file;
+}
+
+double Fraction(const json& value, const std::string& pointer) {
+    if (!value.is_number()) Expected(pointer, "a number from 0 to 1", value);
+    const double f = value.get<double>();
+    if (!(f >= 0 && f <= 1))
+        Fail(pointer, fmt::format("expected a number from 0 to 1, found {}", value.dump()));
+    return f;
+}
+
+PixelCheck ParsePixelCheck(const json& value, const std::string& pointer) {
+    RequireObject(value, pointer,
+                  "{\"rect\": [x, y, w, h] or \"object\": P, \"color\": [r, g, b], \"tolerance\": t}");
+    CheckKeys(value, pointer, {"rect", "object", "color", "tolerance"}, "a pixel check");
+    PixelCheck check;
+    check.pointer = pointer;
+    if (value.contains("rect") == value.contains("object"))
+        Fail(pointer, "a pixel check measures either a \"rect\" or an \"object\"");
+    if (const auto it = value.find("object"); it != value.end()) {
+        check.object = Path(*it, At(pointer, "object"));
+    } else {
+        const std::string rectAt = At(pointer, "rect");
+        const json& rect = value["rect"];
+        if (!rect.is_array() || rect.size() != 4)
+            Expected(rectAt, "[x, y, width, height] in fractions of the picture from its top left",
+                     rect);
+        double r[4];
+        for (std::size_t i = 0; i < 4; ++i) r[i] = Fraction(rect[i], At(rectAt, i));
+        if (r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > 1 + 1e-9 || r[1] + r[3] > 1 + 1e-9)
+            Fail(rectAt, fmt::format(
+                             "expected a region of positive size inside the picture, found {}",
+                             rect.dump()));
+        check.region = {r[0], r[1], r[2], r[3]};
+    }
+    const std::string colorAt = At(pointer, "color");
+    const json& color = Member(value, "color", pointer);
+    if (!color.is_array() || (color.size() != 3 && color.size() != 4))
+        Expected(colorAt, "[r, g, b] or [r, g, b, a] from 0 to 1", color);
+    double c[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < color.size(); ++i) c[i] = Fraction(color[i], At(colorAt, i));
+    check.color = {c[0], c[1], c[2], c[3]};
+    check.alpha = color.size() == 4;
+    if (const auto it = value.find("tolerance"); it != value.end())
+        check.tolerance = Fraction(*it, At(pointer, "tolerance"));
+    return check;
+}
+
+// The checks on the picture an expectation may hold beside its conditions.
+void PictureChecks(const json& value, const std::string& pointer, ExpectAction& expect) {
+    if (const auto it = value.find("pixels"); it != value.end()) {
+        const std::string at = At(pointer, "pixels");
+        if (!it->is_array() || it->empty()) Expected(at, "a non-empty list of pixel checks", *it);
+        for (std::size_t i = 0; i < it->size(); ++i)
+            expect.pixels.push_back(ParsePixelCheck((*it)[i], At(at, i)));
+    }
+    if (const auto it = value.find("image"); it != value.end())
+        expect.image = ImageCheck{At(pointer, "image"), PictureFile(*it, At(pointer, "image"))};
+}
+
 Action ParseAction(std::string_view key, const json& value, const std::string& pointer) {
     if (key == "click") return ClickAction{Path(value, pointer)};
     if (key == "call") return ParseCall(value, pointer);
     if (key == "animEvent") return ParseAnimEvent(value, pointer);
     if (key == "input") return ParseInput(value, pointer);
+    if (key == "controlMode") {
+        const std::string mode = String(value, pointer);
+        if (mode != "simple" && mode != "touch")
+            Fail(pointer, fmt::format("expected \"simple\" or \"touch\", found \"{}\"", mode));
+        return ControlModeAction{mode == "simple" ? ControlModeChoice::simple
+                                                  : ControlModeChoice::touch};
+    }
     if (key == "wait") return WaitAction{Seconds(value, pointer, true)};
     if (key == "waitRealtime") return WaitRealtimeAction{Seconds(value, pointer, true)};
     if (key == "waitFrames") return WaitFramesAction{Count(value, pointer)};
     if (key == "waitFor") return WaitForAction{Pattern(value, pointer)};
-    return ExpectAction{Conditions(value, pointer, kExpectKeys, "an expectation")};
+    if (key == "screenshot") return ScreenshotAction{PictureFile(value, pointer)};
+    ExpectAction expect{Conditions(value, pointer, kExpectKeys, "an expectation"), {}, {}};
+    PictureChecks(value, pointer, expect);
+    return expect;
 }
 
 ScriptStep ParseStep(const json& value, const std::string& pointer) {
@@ -359,6 +442,8 @@ ScriptStep ParseStep(const json& value, const std::string& pointer) {
         step.at = Seconds(*it, At(pointer, "at"), true);
     if (const auto it = value.find("atRealtime"); it != value.end())
         step.atRealtime = Seconds(*it, At(pointer, "atRealtime"), true);
+    if (const auto it = value.find("frame"); it != value.end())
+        step.frame = Count(*it, At(pointer, "frame"));
     if (const auto it = value.find("after"); it != value.end())
         step.after = Pattern(*it, At(pointer, "after"));
     if (const auto it = value.find("until"); it != value.end())
@@ -369,6 +454,15 @@ ScriptStep ParseStep(const json& value, const std::string& pointer) {
 }
 
 }  // namespace
+
+bool Script::needsView() const {
+    for (const ScriptStep& step : steps) {
+        if (std::holds_alternative<ScreenshotAction>(step.action)) return true;
+        if (const auto* expect = std::get_if<ExpectAction>(&step.action))
+            if (!expect->pixels.empty() || expect->image) return true;
+    }
+    return false;
+}
 
 Script ParseScript(const nlohmann::json& document) {
     RequireObject(document, "", "a script (an object with \"steps\")");
@@ -402,6 +496,18 @@ Script ParseScript(const nlohmann::json& document) {
         script.noFill = Bool(*it, "/noFill");
     if (const auto it = document.find("today"); it != document.end())
         script.today = Count(*it, "/today");
+    if (const auto it = document.find("view"); it != document.end()) {
+        if (!it->is_array() || it->size() != 2)
+            Expected("/view", "[width, height] in pixels", *it);
+        std::int64_t size[2];
+        for (std::size_t i = 0; i < 2; ++i) {
+            size[i] = Count((*it)[i], At("/view", i));
+            if (size[i] < 16 || size[i] > 8192)
+                Fail(At("/view", i), fmt::format("expected 16 to 8192 pixels, found {}", size[i]));
+        }
+        script.viewWidth = static_cast<int>(size[0]);
+        script.viewHeight = static_cast<int>(size[1]);
+    }
     const json& steps = Member(document, "steps", "");
     if (!steps.is_array()) Expected("/steps", "a list of steps", steps);
     for (std::size_t i = 0; i < steps.size(); ++i)

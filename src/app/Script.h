@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hl {
@@ -97,6 +99,13 @@ struct InputAction {
     std::vector<std::pair<std::string, bool>> buttons;
     std::vector<std::pair<std::string, bool>> keys;
 };
+// Which of the game's control modes the player's vehicles and the vehicle manager use: the
+// keyboard's and pad's (`simple`) or the on-screen buttons' (`touch`). A window switches it as the
+// person turns from one to the other.
+enum class ControlModeChoice { simple, touch };
+struct ControlModeAction {
+    ControlModeChoice mode = ControlModeChoice::simple;
+};
 struct WaitAction {
     double seconds = 0;
 };
@@ -109,17 +118,41 @@ struct WaitFramesAction {
 struct WaitForAction {
     TracePattern pattern;
 };
+// Takes a picture of the game as it stands and saves it as a PNG in the pictures folder.
+struct ScreenshotAction {
+    std::string file;  // relative to the pictures folder
+};
+// The mean colour of a region of the picture, within a tolerance on each channel. The region is
+// a rectangle, or where a UI object lies on the screen.
+struct PixelCheck {
+    std::string pointer;
+    Rect region;         // fractions of the picture from its top left
+    std::string object;  // when set, the region is this object's rectangle instead
+    Color color;
+    bool alpha = false;  // the colour gave an alpha, so alpha is compared too
+    double tolerance = 0.05;
+};
+// The picture equals a PNG in the pictures folder, pixel for pixel.
+struct ImageCheck {
+    std::string pointer;
+    std::string file;
+};
 struct ExpectAction {
     std::vector<Condition> conditions;
+    std::vector<PixelCheck> pixels;
+    std::optional<ImageCheck> image;
 };
-using Action = std::variant<ClickAction, CallAction, AnimEventAction, InputAction, WaitAction,
-                            WaitRealtimeAction, WaitFramesAction, WaitForAction, ExpectAction>;
+using Action =
+    std::variant<ClickAction, CallAction, AnimEventAction, InputAction, ControlModeAction,
+                 WaitAction, WaitRealtimeAction, WaitFramesAction, WaitForAction, ExpectAction,
+                 ScreenshotAction>;
 
 struct ScriptStep {
     std::string pointer;                // "/steps/3"
     std::string actionPointer;          // "/steps/3/click"
     std::optional<double> at;           // game time at least
     std::optional<double> atRealtime;   // real time at least
+    std::optional<std::int64_t> frame;  // frames run at least (a recorded session's steps)
     std::optional<TracePattern> after;  // an event since the previous step
     std::vector<Condition> until;       // all hold
     Action action;
@@ -135,7 +168,13 @@ struct Script {
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;
     double maxSeconds = 600;
+    // The size in pixels of the offscreen view that screenshots and picture checks draw in.
+    int viewWidth = 1280;
+    int viewHeight = 720;
     std::vector<ScriptStep> steps;
+
+    // True when a step takes a screenshot or checks the picture: only then is a view made.
+    [[nodiscard]] bool needsView() const;
 };
 
 // Throws ScriptError naming the first broken place.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/Expectations.h"
+#include "app/PictureCheck.h"
 #include "app/Script.h"
 #include "app/ScriptSteps.h"
 #include "app/Session.h"
@@ -25,8 +26,14 @@ constexpr double kTimeTolerance = 1e-9;
 
 class ScriptRun {
 public:
-    ScriptRun(const Script& script, Session& session, const TraceRecorder& recorder)
-        : script_(script), session_(session), engine_(session.engine()), trace_(recorder.events) {
+    ScriptRun(const Script& script, Session& session, const TraceRecorder& recorder, View* view,
+              std::filesystem::path picturesDir)
+        : script_(script),
+          session_(session),
+          engine_(session.engine()),
+          trace_(recorder.events),
+          view_(view),
+          picturesDir_(std::move(picturesDir)) {
         if (script.autopilot) autopilot_.emplace(*script.autopilot);
     }
 
@@ -73,6 +80,7 @@ private:
         if (step.at && clock.time() + kTimeTolerance < *step.at) return true;
         if (step.atRealtime && clock.unscaledTime() + kTimeTolerance < *step.atRealtime)
             return true;
+        if (step.frame && clock.frameCount() < *step.frame) return true;
         if (step.after && !afterSeen_) {
             const std::optional<std::size_t> at = FindEvent(*step.after, trace_, scanFrom_);
             if (!at) {
@@ -133,6 +141,10 @@ private:
                             failure = ScriptError(c.pointer, *why);
                             break;
                         }
+                    if (!failure) failure = CheckPicture(action);
+                    scanFrom_ = trace_.size();
+                } else if constexpr (std::is_same_v<A, ScreenshotAction>) {
+                    failure = SaveScreenshot(action, step.actionPointer);
                     scanFrom_ = trace_.size();
                 } else {
                     const std::size_t before = trace_.size();
@@ -143,6 +155,34 @@ private:
                 return Progress::Done;
             },
             step.action);
+    }
+
+    // The game as it stands after the last frame; drawing it changes nothing in the game.
+    Picture Take() {
+        view_->Draw(engine_);
+        return view_->ReadPixels();
+    }
+
+    std::optional<ScriptError> SaveScreenshot(const ScreenshotAction& shot,
+                                              const std::string& pointer) {
+        const std::filesystem::path file = picturesDir_ / shot.file;
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+        if (!Take().SavePng(file))
+            return ScriptError(pointer, fmt::format("cannot save the picture as {}", file.string()));
+        return std::nullopt;
+    }
+
+    std::optional<ScriptError> CheckPicture(const ExpectAction& expect) {
+        if (expect.pixels.empty() && !expect.image) return std::nullopt;
+        const Picture picture = Take();
+        for (const PixelCheck& check : expect.pixels)
+            if (std::optional<std::string> why = CheckPixels(check, picture, engine_))
+                return ScriptError(check.pointer, *why);
+        if (expect.image)
+            if (std::optional<std::string> why = CheckImage(*expect.image, picture, picturesDir_))
+                return ScriptError(expect.image->pointer, *why);
+        return std::nullopt;
     }
 
     [[nodiscard]] ScriptError TimedOut() {
@@ -158,6 +198,9 @@ private:
                        clock.unscaledTime() + kTimeTolerance < *step.atRealtime) {
                 pointer = step.pointer + "/atRealtime";
                 what = fmt::format("for real time {} s", *step.atRealtime);
+            } else if (step.frame && clock.frameCount() < *step.frame) {
+                pointer = step.pointer + "/frame";
+                what = fmt::format("for frame {} (it is frame {})", *step.frame, clock.frameCount());
             } else if (step.after && !afterSeen_) {
                 pointer = step.pointer + "/after";
                 what = "for an event " + Describe(*step.after);
@@ -194,6 +237,8 @@ private:
     double dueTime_ = 0;
     std::int64_t dueFrame_ = 0;
     std::optional<Autopilot> autopilot_;
+    View* view_;  // null when the script takes no pictures
+    std::filesystem::path picturesDir_;
 };
 
 }  // namespace
@@ -250,7 +295,13 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
         return fail(script.scene ? "/scene" : "", e.what());
     }
 
-    ScriptRun run(script, session, recorder);
+    std::unique_ptr<View> view;
+    if (script.needsView()) {
+        std::string why = "this program has no offscreen view";
+        if (options.viewFactory) view = options.viewFactory(script.viewWidth, script.viewHeight, why);
+        if (!view) return fail("", "takes pictures, and no view can be made to draw them: " + why);
+    }
+    ScriptRun run(script, session, recorder, view.get(), options.picturesDir);
     if (std::optional<ScriptError> failure = run.Run())
         return fail(failure->pointer(), failure->what());
 

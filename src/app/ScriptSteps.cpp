@@ -9,7 +9,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/car/CarController.h"
 #include "platform/ui/Button.h"
+#include "vehicles/BikeControl_MSK.h"
+#include "vehicles/GameControl.h"
 
 namespace hl {
 namespace {
@@ -83,7 +87,35 @@ void SetInputs(const InputAction& input, Engine& engine) {
     for (const auto& [key, down] : input.keys) state.SetKey(key, down);
 }
 
+template <class Fn>
+void ForEachActiveObject(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
+    for (const auto& o : objects) {
+        if (!o->activeInHierarchy()) continue;
+        fn(*o);
+        ForEachActiveObject(o->children(), fn);
+    }
+}
+
 }  // namespace
+
+int ApplyControlMode(ControlModeChoice mode, Engine& engine) {
+    const bool simple = mode == ControlModeChoice::simple;
+    int changed = 0;
+    const auto set = [&changed](auto& field, auto value) {
+        if (field == value) return;
+        field = value;
+        ++changed;
+    };
+    if (GameControl* control = GameControl::manager.get())
+        set(control->controlMode, simple ? ControlMode::simple : ControlMode::touch);
+    ForEachActiveObject(engine.activeScene().rootObjects(), [&](GameObject& object) {
+        if (auto* bike = object.GetComponent<BikeControl_MSK>(); bike && bike->enabled())
+            set(bike->controlMode, simple ? ControlMode_MSK::simple : ControlMode_MSK::touch);
+        if (auto* car = object.GetComponent<CarController>(); car && car->enabled())
+            set(car->controlMode, simple ? CarInputMode::simple : CarInputMode::touch);
+    });
+    return changed;
+}
 
 std::optional<std::string> PerformAction(const Action& action, Engine& engine) {
     if (const auto* click = std::get_if<ClickAction>(&action)) return Click(*click, engine);
@@ -91,6 +123,10 @@ std::optional<std::string> PerformAction(const Action& action, Engine& engine) {
     if (const auto* event = std::get_if<AnimEventAction>(&action)) return AnimEvent(*event, engine);
     if (const auto* input = std::get_if<InputAction>(&action)) {
         SetInputs(*input, engine);
+        return std::nullopt;
+    }
+    if (const auto* controls = std::get_if<ControlModeAction>(&action)) {
+        ApplyControlMode(controls->mode, engine);
         return std::nullopt;
     }
     return "this step's action is not one the game performs";

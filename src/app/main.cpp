@@ -1,12 +1,15 @@
-// The heistline program: plays the game headless from its first scene, runs scripted sessions,
-// and validates content.
+// The heistline program: plays the game from its first scene (in a window when there is a
+// display, headless otherwise), runs scripted sessions, and validates content.
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <limits>
 
 #include "app/PlayRun.h"
 #include "app/ScriptRunner.h"
+#include "app/window/OffscreenView.h"
+#include "app/window/WindowPlay.h"
 #include "platform/data/SceneFile.h"
 
 namespace {
@@ -26,7 +29,7 @@ int Check(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Heistline: a story-driven crime action game, played headless."};
+    CLI::App app{"Heistline: a story-driven crime action game."};
     app.require_subcommand(1);
 
     hl::SessionOptions session;
@@ -35,7 +38,9 @@ int main(int argc, char** argv) {
     hl::PlayOptions playOptions;
 
     CLI::App* play = app.add_subcommand(
-        "play", "Play the game from its first scene until nothing more happens.");
+        "play",
+        "Play the game from its first scene: in a window when there is a display, else headless "
+        "with the autopilot playing until nothing more happens.");
     play->add_option("--content", session.contentDir, "Content folder")
         ->check(CLI::ExistingDirectory);
     play->add_option("--profile", profile, "Profile file (default: the user's data folder)");
@@ -44,8 +49,21 @@ int main(int argc, char** argv) {
     play->add_option("--frame-time", session.frameTime, "Seconds per frame")
         ->check(CLI::PositiveNumber);
     play->add_option("--seed", session.seed, "Random seed");
-    play->add_option("--max-seconds", playOptions.maxSeconds, "Stop after this much real time")
-        ->check(CLI::PositiveNumber);
+    CLI::Option* maxSeconds =
+        play->add_option("--max-seconds", playOptions.maxSeconds,
+                         "Stop after this much unscaled game time (default 3600; no limit for a "
+                         "person playing in the window)")
+            ->check(CLI::PositiveNumber);
+    bool autopilotInWindow = false, headless = false;
+    hl::WindowPlayOptions windowOptions;
+    std::string record;
+    play->add_flag("--autopilot", autopilotInWindow, "Let the autopilot play in the window");
+    play->add_flag("--headless", headless,
+                   "Play without a window, the autopilot playing (also what happens without a "
+                   "display)");
+    play->add_flag("--full-screen", windowOptions.window.fullScreen, "Open the window full screen");
+    play->add_option("--record", record,
+                     "Write the session as a script that `heistline run` replays to the same trace");
     play->add_option("--start", playOptions.startScene,
                      "Start at this scene instead of the splash");
     play->add_option("--chapter", playOptions.chapter,
@@ -71,6 +89,9 @@ int main(int argc, char** argv) {
     run->add_option("--content", session.contentDir, "Content folder")
         ->check(CLI::ExistingDirectory);
     run->add_option("--trace", trace, "Write the trace as JSON Lines to this file");
+    std::filesystem::path pictures = ".";
+    run->add_option("--pictures", pictures,
+                    "Save screenshots here and find the images checks compare with (default: .)");
 
     std::filesystem::path checkDir = HEISTLINE_CONTENT_DIR;
     CLI::App* check = app.add_subcommand("check", "Validate every scene file of a content folder.");
@@ -86,10 +107,24 @@ int main(int argc, char** argv) {
                 std::cerr << "heistline: --until expects \"chapter N\" with N from 1 to 10\n";
                 return 2;
             }
+            if (!record.empty()) playOptions.record = record;
+            if (!headless) {
+                hl::PlayOptions windowed = playOptions;
+                windowed.autopilotPlays = autopilotInWindow;
+                if (!autopilotInWindow && maxSeconds->count() == 0)
+                    windowed.maxSeconds = std::numeric_limits<double>::infinity();
+                std::string whyNot;
+                if (std::optional<hl::PlayResult> result = hl::PlayInWindow(
+                        session, windowed, windowOptions, std::cout, std::cerr, whyNot))
+                    return result->exitCode;
+                if (hl::DisplayNamed())
+                    std::cerr << "heistline: " << whyNot << "; playing headless\n";
+            }
             return hl::Play(session, playOptions, std::cout, std::cerr).exitCode;
         }
         if (*run) {
-            hl::ScriptRunOptions options{session.contentDir, session.traceFile};
+            hl::ScriptRunOptions options{session.contentDir, session.traceFile,
+                                         hl::MakeOffscreenView, pictures};
             return hl::RunScript(script, options, std::cout, std::cerr);
         }
         if (*check) return Check(checkDir);

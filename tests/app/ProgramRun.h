@@ -29,7 +29,8 @@ public:
     [[nodiscard]] const std::filesystem::path& dir() const { return scratch_.path(); }
 
     ProgramResult Run(const std::vector<std::string>& arguments) const {
-        std::string command = Quote(HEISTLINE_BINARY);
+        // Without a display named, `play` stays headless whatever the machine running the tests.
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(HEISTLINE_BINARY);
         for (const std::string& a : arguments) command += " " + Quote(a);
         const std::filesystem::path out = dir() / "stdout", err = dir() / "stderr";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());

@@ -65,7 +65,7 @@ Routine PanelAnimation::Play(double seconds, bool in) {
 }
 
 HL_REFLECT(PanelAnimation, Component) {
-    HL_FIELDS(duration, onPlayOutComplete, onPlayInComplete);
+    HL_FIELDS(duration, onPlayOutComplete, onPlayInComplete, slideOffset);
     HL_METHODS(PlayIn, PlayOut);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/GameObject.h"
@@ -45,6 +46,8 @@ struct Inherited {
     double alpha;
     bool clipped;
     Rect clip;
+    double angle = 0;
+    Vector2 centre;
 };
 
 // Scroll views move their content by the normalized position over the part of it that does not
@@ -66,6 +69,20 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
     const RectTransform* rt = isRoot ? nullptr : object.GetComponent<RectTransform>();
     Rect rect = rt ? rt->Place(parent) : parent;
     if (scrolledBy) rect = Scrolled(rect, scrollView, *scrolledBy);
+    if (!isRoot) {
+        // The object's own scale sizes its rectangle about its pivot; its turn about z turns it.
+        const Vector2 pivot = rt ? rt->pivot : Vector2{0.5, 0.5};
+        const Vector2 at{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
+        const Vector3 scale = object.transform().localScale();
+        rect = {at.x - pivot.x * rect.width * scale.x, at.y - pivot.y * rect.height * scale.y,
+                rect.width * scale.x, rect.height * scale.y};
+        double turn = object.transform().localEulerAngles().z;
+        if (turn > 180) turn -= 360;
+        if (std::abs(turn) > 1e-9) {
+            in.angle += turn;
+            in.centre = in.pixels ? Vector2{at.x * in.scale, at.y * in.scale} : at;
+        }
+    }
     if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled())
         in.alpha *= std::clamp(g->alpha, 0.0, 1.0);
     if (const PanelAnimation* panel = object.GetComponent<PanelAnimation>()) {
@@ -75,7 +92,7 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
         rect.y += panel->slideOffset.y * (1 - shown);
     }
     out.push_back({&object, in.canvas, in.pixels ? Scaled(rect, in.scale) : rect, in.scale,
-                   in.alpha, in.clipped, in.clip});
+                   in.alpha, in.clipped, in.clip, in.angle, in.centre});
     const ScrollView* scroll = object.GetComponent<ScrollView>();
     if (scroll && !scroll->isActiveAndEnabled()) scroll = nullptr;
     if (scroll) {
@@ -125,13 +142,13 @@ void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHe
             const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100};
             const Vector2 pivot = rt ? rt->pivot : Vector2{0.5, 0.5};
             const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-            LayTree(object, own, {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}},
+            LayTree(object, own, {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}, 0, {}},
                     nullptr, {}, out, true);
             continue;
         }
         const double scale = canvas->ScaleFactor(screenWidth, screenHeight);
         const Rect screen{0, 0, screenWidth / scale, screenHeight / scale};
-        LayTree(object, screen, {canvas, scale, true, 1, false, {}}, nullptr, {}, out, true);
+        LayTree(object, screen, {canvas, scale, true, 1, false, {}, 0, {}}, nullptr, {}, out, true);
     }
 }
 

@@ -27,6 +27,10 @@ struct UiElement {
     // Scroll views clip what they scroll: only the part inside `clip` shows or takes pointers.
     bool clipped = false;
     Rect clip;
+    // The object's turn about z (a gauge's needle), in degrees counter-clockwise, about `centre`
+    // (the pivot of the turned object, in the rectangle's units). A child turns with its parent.
+    double angle = 0;
+    Vector2 centre;
 };
 
 class UiLayout {

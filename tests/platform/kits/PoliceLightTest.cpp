@@ -66,6 +66,15 @@ TEST_F(PoliceLightTest, StartsDarkAndSilentEvenWhenTheSceneLeftTheLampsLit) {
     EXPECT_FALSE(siren->isPlaying());
 }
 
+TEST_F(PoliceLightTest, APatrolCarSetToArriveFlashingLightsUpWhenItStarts) {
+    light->lightsOnAtStart = true;
+    EXPECT_FALSE(light->lightsOn()) << "not before it starts";
+    Frames(1, kTick);
+    EXPECT_TRUE(light->lightsOn());
+    EXPECT_TRUE(siren->isPlaying());
+    EXPECT_EQ(Watch(4), "BBRR") << "its first frame already counted toward the red lamp";
+}
+
 TEST_F(PoliceLightTest, WhileOnTheLampsTakeTurnsEveryIntervalWithTheSirenSounding) {
     Frames(1, kTick);
     light->SetLightsOn(true);

@@ -87,6 +87,21 @@ TEST_F(UiLayoutTest, RectanglesFollowAnchorsPivotsAndTheScaledReferenceResolutio
     EXPECT_LT(&Element(bar), &Element(inside));
 }
 
+TEST_F(UiLayoutTest, AnObjectsScaleSizesItAboutItsPivotAndItsTurnTurnsItAndItsChildren) {
+    GameObject& needle = Ui("Needle", &canvas, {0, 0}, {0, 0}, {20, 200}, {500, 300}, {0.5, 0});
+    GameObject& tip = Ui("Tip", &needle, {0, 1}, {1, 1}, {0, 20}, {0, 0}, {0.5, 1});
+    needle.transform().SetLocalScale({1, 0.5, 1});
+    needle.transform().SetLocalEulerAngles({0, 0, -30});  // clockwise
+    Lay(1920, 1080);
+    ExpectRect(Element(needle).rect, 490, 300, 20, 100);
+    EXPECT_NEAR(Element(needle).angle, -30, 1e-9);
+    EXPECT_NEAR(Element(needle).centre.x, 500, 1e-9);
+    EXPECT_NEAR(Element(needle).centre.y, 300, 1e-9);
+    EXPECT_NEAR(Element(tip).angle, -30, 1e-9);  // turns with its parent, about the same point
+    EXPECT_NEAR(Element(tip).centre.y, 300, 1e-9);
+    ExpectRect(Element(tip).rect, 490, 380, 20, 20);
+}
+
 TEST_F(UiLayoutTest, TheTopmostElementThatTakesPointersIsHit) {
     GameObject& play = Ui("Play", &canvas, {0.5, 0.5}, {0.5, 0.5}, {300, 100});
     play.AddComponent<Image>();

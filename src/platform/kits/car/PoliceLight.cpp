@@ -30,6 +30,7 @@ void PoliceLight::SetLightsOn(bool on) {
 }
 
 void PoliceLight::Start() {
+    if (lightsOnAtStart) SetLightsOn(true);
     ShowLamps();
 }
 
@@ -52,7 +53,7 @@ void PoliceLight::ShowLamps() {
 }
 
 HL_REFLECT(PoliceLight, Component) {
-    HL_FIELDS(redLight, blueLight, siren, flashInterval);
+    HL_FIELDS(redLight, blueLight, siren, flashInterval, lightsOnAtStart);
     HL_METHODS(SetLightsOn);
 }
 

@@ -30,6 +30,8 @@ class PoliceLight final : public Component {
     Ref<GameObject> blueLight;
     Ref<AudioSource> siren;       // optional
     double flashInterval = 0.25;  // seconds of game time per lamp; must be above 0 to flash
+    // A patrol car arrives flashing: the light goes on when the component starts.
+    bool lightsOnAtStart = false;
 
 private:
     void ShowLamps();

@@ -1,4 +1,5 @@
-// Skid marks: a bounded trail of contact points where the wheel's slip passed the threshold.
+// Skid marks: a bounded trail of contact points where the wheel's slip passed the threshold, and
+// a bounded ring of reused mark objects that shows the newest of them.
 #include "platform/kits/car/WheelSkidmarks.h"
 
 #include <algorithm>
@@ -6,13 +7,40 @@
 
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Renderer.h"
 
 namespace hl {
+namespace {
+
+// Marks float this far above the ground so they do not flicker into it.
+constexpr double kLift = 0.01;
+constexpr double kThickness = 0.01;
+
+}  // namespace
+
+WheelSkidmarks::WheelSkidmarks(const WheelSkidmarks& other)
+    : Component(other),
+      slipThreshold(other.slipThreshold),
+      fullStrengthSlip(other.fullStrengthSlip),
+      maxMarks(other.maxMarks),
+      markPrefab(other.markPrefab),
+      visibleMarks(other.visibleMarks),
+      markWidth(other.markWidth),
+      maxMarkLength(other.maxMarkLength) {}
 
 WheelCollider* WheelSkidmarks::wheel() const {
     return GetComponent<WheelCollider>();
+}
+
+void WheelSkidmarks::ClearMarks() {
+    marks_.clear();
+    haveLast_ = false;
+    for (const Ref<GameObject>& mark : shown_)
+        if (GameObject* object = mark.get())
+            if (auto* r = object->GetComponent<Renderer>()) r->SetEnabled(false);
 }
 
 void WheelSkidmarks::FixedUpdate() {
@@ -25,18 +53,68 @@ void WheelSkidmarks::FixedUpdate() {
     }
     if (!w->isActiveAndEnabled()) return;
     WheelHit hit;
-    if (!w->GetGroundHit(hit)) return;
+    const bool slid =
+        w->GetGroundHit(hit) &&
+        std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip)) > slipThreshold;
+    if (!slid) {
+        haveLast_ = false;
+        return;
+    }
     const double slip = std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip));
-    if (!(slip > slipThreshold)) return;
     const std::size_t limit = static_cast<std::size_t>(std::max(0, maxMarks));
     if (limit == 0) return;
     const double full = fullStrengthSlip > 1e-9 ? fullStrengthSlip : 1.0;
-    marks_.push_back({hit.point, std::clamp(slip / full, 0.0, 1.0)});
+    const SkidMark mark{hit.point, std::clamp(slip / full, 0.0, 1.0)};
+    marks_.push_back(mark);
     while (marks_.size() > limit) marks_.pop_front();
+    Show(mark, hit.normal, hit.forwardDir);
+}
+
+void WheelSkidmarks::Show(const SkidMark& mark, const Vector3& normal, const Vector3& along) {
+    const GameObject* prefab = markPrefab.get();
+    const std::size_t ring = static_cast<std::size_t>(std::max(0, visibleMarks));
+    if (!prefab || ring == 0) return;
+    // A mark reaches back to the one before it, so a slide reads as one dark streak.
+    Vector3 from = lastPoint_;
+    Vector3 direction = mark.point - from;
+    double length = direction.magnitude();
+    if (!haveLast_ || length < 1e-4 || length > maxMarkLength) {
+        direction = along.sqrMagnitude() > 1e-8 ? along : transform().forward();
+        length = markWidth;
+        from = mark.point - direction.normalized() * (length / 2);
+    }
+    haveLast_ = true;
+    lastPoint_ = mark.point;
+
+    if (next_ >= ring) next_ = 0;
+    GameObject* object = next_ < shown_.size() ? shown_[next_].get() : nullptr;
+    if (!object) {
+        object = &Engine::current().Instantiate(*prefab, nullptr);
+        object->SetName(gameObject().name() + "Skid");
+        if (next_ < shown_.size())
+            shown_[next_] = object;
+        else
+            shown_.push_back(object);
+    }
+    ++next_;
+    const Vector3 up = normal.sqrMagnitude() > 1e-8 ? normal.normalized() : Vector3::up;
+    Transform& t = object->transform();
+    t.SetPositionAndRotation((from + mark.point) * 0.5 + up * kLift,
+                             Quaternion::LookRotation(direction, up));
+    t.SetLocalScale({markWidth, kThickness, length});
+    if (auto* r = object->GetComponent<Renderer>()) {
+        if (!r->enabled()) r->SetEnabled(true);
+        if (const Material* look = r->sharedMaterial.get()) {
+            Color tint = look->color;
+            tint.a *= 0.35 + 0.65 * mark.strength;
+            r->SetColor(Renderer::kMainColor, tint);
+        }
+    }
 }
 
 HL_REFLECT(WheelSkidmarks, Component) {
-    HL_FIELDS(slipThreshold, fullStrengthSlip, maxMarks);
+    HL_FIELDS(slipThreshold, fullStrengthSlip, maxMarks, markPrefab, visibleMarks, markWidth,
+              maxMarkLength);
     HL_METHODS(ClearMarks);
 }
 

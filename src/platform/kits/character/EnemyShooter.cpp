@@ -81,6 +81,7 @@ void EnemyShooter::Face(const GameObject& player) {
 
 void EnemyShooter::Fire(GameObject& player, HealthComponent& playerHealth) {
     const bool hit = Random::Shared().value() < hitChance;
+    ++shots_;
     Trace& trace = Engine::current().trace();
     if (trace.enabled())
         trace.Emit("shot", {{"path", gameObject().path()},

@@ -20,6 +20,8 @@ class EnemyShooter final : public Component {
     // Whether this enemy can still fight: its own HealthComponent and CharacterMotor, where it
     // has them, say it is alive.
     [[nodiscard]] bool isAlive() const;
+    // Shots taken since the enemy was made, hits and misses alike; a figure flashes on each.
+    [[nodiscard]] int shotsFired() const { return shots_; }
 
     // The first shot comes a full interval after the enemy becomes active.
     void OnEnable() override;
@@ -38,6 +40,7 @@ private:
 
     Ref<GameObject> player_;
     double nextShotTime_ = 0;
+    int shots_ = 0;
 };
 
 }  // namespace hl

@@ -23,13 +23,14 @@ namespace {
 }  // namespace
 
 void PlayerShooter::Update() {
-    if (!Input::GetButton("Fire1") || Time::time() < nextShotTime_) return;
+    if (!(fireHeld_ || Input::GetButton("Fire1")) || Time::time() < nextShotTime_) return;
     const PlayerWeaponInput* input = weaponInput.get();
     const WeaponStats* weapon = input ? WeaponInHand(*input) : nullptr;
     if (!weapon) return;
     if (const CharacterMotor* motor = GetComponent<CharacterMotor>(); motor && !motor->isAlive())
         return;
     nextShotTime_ = Time::time() + weapon->fireInterval;
+    ++shots_;
 
     const Vector3 origin = transform().position();
     Vector3 ahead = transform().forward();
@@ -57,6 +58,7 @@ void PlayerShooter::Update() {
 
 HL_REFLECT(PlayerShooter, Component) {
     HL_FIELDS(weaponInput, aimCone);
+    HL_METHODS(HoldFire);
 }
 
 }  // namespace hl

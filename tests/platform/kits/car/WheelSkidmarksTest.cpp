@@ -1,13 +1,15 @@
 // Skid marks on the loaded car: a tyre sliding sideways or locked under braking leaves marks on
-// the ground, a tyre rolling straight leaves none, a switched-off emitter records nothing, and
-// the trail keeps only its newest marks.
+// the ground, a tyre rolling straight leaves none, a switched-off emitter records nothing, the
+// trail keeps only its newest marks, and a bounded ring of mark objects shows them on the ground.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/kits/car/CarScene.h"
 #include "platform/kits/car/WheelSkidmarks.h"
+#include "platform/render/Renderer.h"
 
 namespace hl::test {
 namespace {
@@ -97,6 +99,49 @@ TEST_F(WheelSkidmarksTest, TheTrailKeepsOnlyTheNewestMarks) {
     // Oldest first: the car slid toward +x, so the marks do too, the newest nearest the wheel.
     for (std::size_t i = 1; i < marks.marks().size(); ++i)
         EXPECT_GT(marks.marks()[i].point.x, marks.marks()[i - 1].point.x);
+}
+
+TEST_F(WheelSkidmarksTest, ARingOfReusedMarkObjectsLiesFlatOnTheGroundAlongTheSlide) {
+    auto look = std::make_unique<GameObject>("SkidMark");
+    Material rubber;
+    rubber.name = "Rubber";
+    rubber.color = {0.05, 0.05, 0.05, 0.8};
+    look->AddComponent<Renderer>().sharedMaterial = &engine.assets().AddMaterial(rubber);
+    GameObject& mark = engine.activeScene().AddTemplate(std::move(look));
+    WheelSkidmarks& marks = Marks("RearLeft");
+    marks.markPrefab = &mark;
+    marks.visibleMarks = 5;
+    TraceRecorder recorder;
+    engine.trace().AddSink(recorder);
+    body->velocity = {8, 0, 0};
+    Steps(12);
+    engine.trace().RemoveSink(recorder);
+    ASSERT_GE(marks.marks().size(), 6u) << "more marks than the ring holds";
+    ASSERT_EQ(marks.shownMarks().size(), 5u);
+    int made = 0;
+    for (const TraceEvent& e : recorder.events) made += e.kind == "instantiate";
+    EXPECT_EQ(made, 5) << "the oldest objects are reused, not new ones made";
+    Vector3 hub;
+    Quaternion turn;
+    Wheel("RearLeft").GetWorldPose(hub, turn);
+    for (const Ref<GameObject>& shown : marks.shownMarks()) {
+        ASSERT_NE(shown.get(), nullptr);
+        const Transform& t = shown->transform();
+        EXPECT_NEAR(t.position().y, 0.01, 0.02) << "on the ground";
+        EXPECT_NEAR(t.up().y, 1, 1e-3) << "flat";
+        EXPECT_LT(std::abs(t.position().z - hub.z), 0.3) << "under the wheel's path";
+        EXPECT_LT(t.localScale().y, 0.05) << "thin";
+        auto* r = shown->GetComponent<Renderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->enabled());
+        EXPECT_GT(r->material()->color.a, 0);
+        EXPECT_LE(r->material()->color.a, 0.8);
+    }
+    EXPECT_EQ(mark.transform().position(), Vector3::zero) << "the template is never placed";
+
+    marks.ClearMarks();
+    for (const Ref<GameObject>& shown : marks.shownMarks())
+        EXPECT_FALSE(shown->GetComponent<Renderer>()->enabled());
 }
 
 TEST(WheelSkidmarksAloneTest, WithoutAWheelItWarnsOnceAndRecordsNothing) {

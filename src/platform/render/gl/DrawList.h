@@ -1,0 +1,100 @@
+// The world as one camera draws it, gathered on the CPU from the live lists: per-instance data
+// of every renderer it can see, grouped into instanced batches (opaque first, by shape, then the
+// transparent ones back to front), and the few lights that reach the view. Gathering is split
+// from drawing so its cost can be measured without GL.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+
+namespace hl {
+
+class RenderWorld;
+
+// What the vertex shader reads per instance: the model matrix (column-major), the colour, the
+// emission (rgb) and, for a capsule, its cap radius as a fraction of its height (w).
+struct DrawInstance {
+    std::array<float, 16> model;
+    std::array<float, 4> color;
+    std::array<float, 4> emission;
+};
+
+// A light as the fragment shader takes it. `position` is the direction the light travels for a
+// directional light.
+struct DrawLight {
+    LightType type = LightType::directional;
+    Vector3 position;
+    Vector3 direction;  // along the light's +z
+    Color color;        // colour × intensity
+    double range = 10;
+    double cosHalfAngle = 1;
+};
+
+// A batch draws `count` instances of one shape from `first` on, in one instanced call.
+struct DrawBatch {
+    Shape shape = Shape::box;
+    bool mirrored = false;  // a negative scale turns the faces inside out
+    bool transparent = false;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// What the cameras of a frame draw, one after another in the same arrays.
+struct DrawOutput {
+    void Clear() {
+        instances.clear();
+        batches.clear();
+        lights.clear();
+    }
+    std::vector<DrawInstance> instances;
+    std::vector<DrawBatch> batches;
+    std::vector<DrawLight> lights;
+};
+
+class DrawList {
+public:
+    static constexpr int kMaxDirectional = 2;
+    static constexpr int kMaxLocal = 8;  // point and spot lights, the nearest to the camera
+
+    // One camera's share of a DrawOutput.
+    struct Range {
+        std::size_t firstBatch = 0, batchCount = 0;
+        std::size_t firstLight = 0, lightCount = 0;
+    };
+
+    // Reads every live renderer and light once per frame, for all the cameras that follow.
+    void Gather(const RenderWorld& world);
+    // Appends what one camera draws: the renderers in its view and the lights that reach it
+    // (the directional ones first; a default sun when the world has none).
+    Range ForCamera(const CameraView& view, const Vector3& eye, DrawOutput& out);
+
+    [[nodiscard]] std::size_t gatheredCount() const { return items_.size(); }
+
+    // The sun that lights a world without a directional light of its own.
+    [[nodiscard]] static DrawLight DefaultSun();
+
+private:
+    struct Item {
+        DrawInstance instance;
+        Vector3 centre;  // of the bounding sphere
+        double radius = 0;
+        Shape shape = Shape::box;
+        bool mirrored = false;
+        bool transparent = false;
+    };
+
+    std::vector<Item> items_;
+    std::vector<DrawLight> directional_;
+    std::vector<DrawLight> local_;
+    std::vector<std::uint8_t> visible_;                   // scratch: per item, in this view
+    std::vector<std::pair<double, std::size_t>> order_;  // scratch for sorting
+};
+
+}  // namespace hl

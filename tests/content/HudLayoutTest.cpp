@@ -1,0 +1,221 @@
+// The gameplay and highway screens as their scene files lay them out: on landscape phones and on a
+// desktop window, every button and hold button of a screen lies on the screen, clear of the
+// others, and takes a pointer at its centre while its screen shows; the pause, complete and fail
+// screens take the pointers meant for the HUD behind them; and a look that only decorates never
+// takes a pointer at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/data/SceneFile.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HoldButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiLayout.h"
+#include "support/SceneFixtures.h"
+
+namespace hl {
+namespace {
+
+struct ScreenSize {
+    double width;
+    double height;
+};
+// A landscape phone, a desktop window, and a tall phone's 20:9.
+constexpr ScreenSize kSizes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}};
+
+// One screen of a scene: the Canvas children (and deeper objects) that show, everything else of
+// the Canvas hidden as it is, and the objects it hides of those; `covers` names the screens that
+// show behind it, whose buttons it must cover.
+struct Screen {
+    std::string name;
+    std::vector<std::string> shows;
+    std::vector<std::string> covers = {};
+    std::vector<std::string> hides = {};
+};
+
+class HudLayout : public ::testing::Test {
+protected:
+    void Load(const std::string& scene) {
+        engine.SetSceneSource(
+            ContentScenes(test::TestDataDir().parent_path().parent_path() / "content"));
+        engine.LoadScene(scene);
+        canvas = engine.activeScene().Find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        Remember(*canvas);
+    }
+    void Remember(GameObject& object) {
+        for (const auto& child : object.children()) {
+            asLoaded.emplace_back(child.get(), child->activeSelf());
+            Remember(*child);
+        }
+    }
+
+    GameObject& At(const std::string& path) {
+        GameObject* o = engine.activeScene().Find("Canvas/" + path);
+        if (!o) throw std::runtime_error("no Canvas/" + path);
+        return *o;
+    }
+
+    void Show(const std::vector<std::string>& paths, const std::vector<std::string>& hides = {}) {
+        for (const auto& [object, active] : asLoaded) object->SetActive(active);
+        for (const auto& child : canvas->children()) child->SetActive(false);
+        for (const std::string& path : paths) At(path).SetActive(true);
+        for (const std::string& path : hides) At(path).SetActive(false);
+    }
+
+    // The live buttons and hold buttons under an object.
+    static void Buttons(GameObject& root, std::vector<GameObject*>& out) {
+        if (!root.activeInHierarchy()) return;
+        const Button* b = root.GetComponent<Button>();
+        const HoldButton* h = root.GetComponent<HoldButton>();
+        if ((b && b->IsClickable()) || (h && h->IsPressable())) out.push_back(&root);
+        for (const auto& child : root.children()) Buttons(*child, out);
+    }
+    std::vector<GameObject*> ButtonsOf(const std::vector<std::string>& paths) {
+        std::vector<GameObject*> out;
+        for (const std::string& path : paths) Buttons(At(path), out);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+    const UiElement& Element(const GameObject& object) const {
+        for (const UiElement& e : elements)
+            if (e.object == &object) return e;
+        throw std::runtime_error("not laid out: " + object.path());
+    }
+    [[nodiscard]] static Vector2 Centre(const Rect& r) {
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    [[nodiscard]] static bool Inside(const GameObject& object, const GameObject& root) {
+        for (const GameObject* o = &object; o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    }
+
+    // Every button of the screen on screen, apart from the others and hit at its centre; every
+    // button of a covered screen hit on something of this one instead.
+    void Check(const Screen& screen, const std::vector<Screen>& all) {
+        SCOPED_TRACE(screen.name);
+        std::vector<std::string> shows = screen.shows;
+        for (const std::string& name : screen.covers)
+            for (const Screen& s : all)
+                if (s.name == name) shows.insert(shows.begin(), s.shows.begin(), s.shows.end());
+        Show(shows, screen.hides);
+        const std::vector<GameObject*> mine = ButtonsOf(screen.shows);
+        ASSERT_FALSE(mine.empty());
+        for (const ScreenSize size : kSizes) {
+            SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+            UiLayout::Lay(RenderWorld::Of(engine), size.width, size.height, elements);
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                const GameObject& button = *mine[i];
+                const Rect r = Element(button).rect;
+                EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= size.width &&
+                            r.yMax() <= size.height && r.width > 0 && r.height > 0)
+                    << button.path() << " lies at " << r.x << ", " << r.y << " size " << r.width
+                    << " x " << r.height;
+                // A thumb finds it: at least 40 pixels a side on the phone-sized screen.
+                if (size.width == 1280) {
+                    EXPECT_GE(std::min(r.width, r.height), 40) << button.path();
+                }
+                const UiElement* hit = UiLayout::HitTest(elements, Centre(r));
+                EXPECT_EQ(hit ? hit->object->path() : "the world", button.path());
+                for (std::size_t j = i + 1; j < mine.size(); ++j) {
+                    const Rect o = Element(*mine[j]).rect;
+                    const bool apart = r.xMax() <= o.xMin() || o.xMax() <= r.xMin() ||
+                                       r.yMax() <= o.yMin() || o.yMax() <= r.yMin();
+                    EXPECT_TRUE(apart) << button.path() << " overlaps " << mine[j]->path();
+                }
+            }
+            for (const std::string& name : screen.covers) {
+                for (const Screen& s : all) {
+                    if (s.name != name) continue;
+                    for (GameObject* behind : ButtonsOf(s.shows)) {
+                        const UiElement* hit = UiLayout::HitTest(elements, Centre(Element(*behind).rect));
+                        const bool covered =
+                            hit && std::any_of(screen.shows.begin(), screen.shows.end(),
+                                               [&](const std::string& p) {
+                                                   return Inside(*hit->object, At(p));
+                                               });
+                        EXPECT_TRUE(covered) << behind->path() << " still takes the pointer"
+                                             << (hit ? " as " + hit->object->path() : "");
+                    }
+                }
+            }
+        }
+    }
+
+    Engine engine;
+    GameObject* canvas = nullptr;
+    std::vector<std::pair<GameObject*, bool>> asLoaded;
+    std::vector<UiElement> elements;
+};
+
+const std::vector<Screen> kGameplayScreens = {
+    {"on foot, a call ringing", {"TpsCanvas", "TpsCanvas/InstructionPanel",
+                                  "TpsCanvas/ReceiveCallBtn", "ObjectivePanel", "RankPanel"}},
+    {"on foot, hit, the pointers teaching", {"TpsCanvas", "TpsCanvas/HitFlash", "FirePointer",
+                                             "SwipePointer", "KillEffectImg"}},
+    {"in a call", {"ChatPanel", "CutCallBtn"}},
+    {"a call while driving", {"ChatPanel", "CutCallBtn", "CarCanvas"}},
+    {"a cutscene line", {"FadeImage", "ChatPanel", "SkipBtn", "PolaroidCanvas",
+                         "PolaroidCanvas/C6_SullyPhoto", "PolaroidCanvas/C6_AndersonPhoto"}},
+    {"driving", {"CarCanvas"}},
+    {"riding", {"BikeCanvas"}},
+    {"paused", {"PausePanel"}, {"on foot, a call ringing"}},
+    {"paused, the other vibration button", {"PausePanel", "PausePanel/VibrationOnBtn"},
+     {"on foot, a call ringing"}, {"PausePanel/VibrationOffBtn"}},
+    {"mission complete", {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
+     {"on foot, a call ringing", "in a call"}},
+    {"mission failed", {"MissionFailPanel"}, {"on foot, a call ringing", "in a call"}},
+};
+
+TEST_F(HudLayout, EveryGameplayScreenHasItsButtonsOnScreenApartAndOnTop) {
+    Load("Gameplay");
+    // The two vibration buttons take turns in one place; the file shows the second.
+    ASSERT_FALSE(At("PausePanel/VibrationOnBtn").activeSelf());
+    ASSERT_TRUE(At("PausePanel/VibrationOffBtn").activeSelf());
+    for (const Screen& screen : kGameplayScreens) Check(screen, kGameplayScreens);
+}
+
+TEST_F(HudLayout, TheHighwayScreensHaveTheirButtonsOnScreenApartAndOnTop) {
+    Load("Highway");
+    const std::vector<Screen> screens = {
+        {"driving", {"Hud", "CarCanvas"}},
+        {"complete", {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
+         {"driving"}},
+        {"wrecked", {"ResultsPanel"}, {"driving"}},
+    };
+    for (const Screen& screen : screens) Check(screen, screens);
+}
+
+// Fades, flashes, banners, the dialogue box and the polaroids lie over the whole screen or over
+// buttons at times; none of them may swallow a press.
+TEST_F(HudLayout, DecorationsLetPointersThrough) {
+    Load("Gameplay");
+    for (const char* path : {"FadeImage", "ChatPanel", "ChatPanel/Portrait", "TpsCanvas/HitFlash",
+                             "TpsCanvas/HealthBar", "TpsCanvas/InstructionPanel", "KillEffectImg",
+                             "PolaroidCanvas", "PolaroidCanvas/C6_SullyPhoto", "ObjectivePanel",
+                             "RankPanel", "HackPanel", "FirePointer", "SwipePointer",
+                             "CutCallBtn/CallerBadge", "TpsCanvas/ReceiveCallBtn/Ringing"}) {
+        const Image* image = At(path).GetComponent<Image>();
+        ASSERT_NE(image, nullptr) << path;
+        EXPECT_FALSE(image->raycastTarget) << path;
+    }
+    // And a screen that means to stop the game does take them.
+    for (const char* path : {"PausePanel", "MissionCompletePanel", "MissionFailPanel", "LoadingScreen"})
+        EXPECT_TRUE(At(path).GetComponent<Image>()->raycastTarget) << path;
+}
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,156 @@
+// What a camera draws of the world, gathered without GL: instanced batches by shape (opaque
+// first, the transparent far to near), renderers out of view left out, the model matrix with the
+// shape's size and centre, and the lights: the brightest suns, else a default one, and the point
+// and spot lights nearest the camera.
+#include "platform/render/gl/DrawList.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderWorld.h"
+#include "support/core/EngineTest.h"
+
+namespace hl {
+namespace {
+
+class DrawListTest : public EngineTest {
+protected:
+    Renderer& Add(const std::string& name, Shape shape, const Vector3& position, double alpha = 1) {
+        GameObject& o = Create(name);
+        o.transform().SetPosition(position);
+        Renderer& r = o.AddComponent<Renderer>();
+        r.shape = shape;
+        Material m;
+        m.name = name;
+        m.color = {1, 1, 1, alpha};
+        r.sharedMaterial = &engine.assets().AddMaterial(m);
+        return r;
+    }
+    Light& AddLight(LightType type, const Vector3& position, double intensity = 1) {
+        GameObject& o = Create("Light");
+        o.transform().SetPosition(position);
+        Light& l = o.AddComponent<Light>();
+        l.lightType = type;
+        l.SetIntensity(intensity);
+        return l;
+    }
+    // A camera at the origin looking along +z.
+    DrawList::Range Draw() {
+        out.Clear();
+        list.Gather(RenderWorld::Of(engine));
+        return list.ForCamera(CameraView::Of(camera, 1280, 720), Vector3::zero, out);
+    }
+
+    Camera& camera = Create("Cam").AddComponent<Camera>();
+    DrawList list;
+    DrawOutput out;
+};
+
+TEST_F(DrawListTest, OpaqueShapesBatchByKindThenTransparentOnesFarToNear) {
+    Add("Box1", Shape::box, {0, 0, 5});
+    Add("Ball", Shape::sphere, {1, 0, 5});
+    Add("Box2", Shape::box, {-1, 0, 5});
+    Add("NearGlass", Shape::box, {0, 0, 3}, 0.5);
+    Add("FarGlass", Shape::box, {0, 0, 9}, 0.5);
+    Add("MidGlass", Shape::sphere, {0, 0, 6}, 0.5);
+    Add("Nothing", Shape::none, {0, 0, 5});
+    const DrawList::Range range = Draw();
+    ASSERT_EQ(range.batchCount, 5u);
+    const auto& b = out.batches;
+    EXPECT_EQ(b[0].shape, Shape::box);
+    EXPECT_EQ(b[0].count, 2u);
+    EXPECT_FALSE(b[0].transparent);
+    EXPECT_EQ(b[1].shape, Shape::sphere);
+    EXPECT_EQ(b[1].count, 1u);
+    // Far to near, one batch per run of one shape.
+    EXPECT_TRUE(b[2].transparent && b[3].transparent && b[4].transparent);
+    EXPECT_EQ(b[2].shape, Shape::box);
+    EXPECT_EQ(b[3].shape, Shape::sphere);
+    EXPECT_EQ(b[4].shape, Shape::box);
+    EXPECT_FLOAT_EQ(out.instances[b[2].first].model[14], 9);
+    EXPECT_FLOAT_EQ(out.instances[b[3].first].model[14], 6);
+    EXPECT_FLOAT_EQ(out.instances[b[4].first].model[14], 3);
+    // Opaque boxes keep the order they were gathered in.
+    EXPECT_FLOAT_EQ(out.instances[b[0].first].model[12], 0);
+    EXPECT_FLOAT_EQ(out.instances[b[0].first + 1].model[12], -1);
+    EXPECT_EQ(out.instances.size(), 6u);
+}
+
+TEST_F(DrawListTest, WhatLiesOutsideTheViewOrIsNotLiveIsLeftOut) {
+    Add("Ahead", Shape::box, {0, 0, 5});
+    Add("Behind", Shape::box, {0, 0, -5});
+    Add("FarLeft", Shape::box, {-50, 0, 5});
+    Add("BeyondFar", Shape::box, {0, 0, 2000});
+    Add("Edge", Shape::sphere, {5.5, 0, 5});  // its middle is outside the view, its edge inside
+    Renderer& off = Add("Off", Shape::box, {0, 1, 5});
+    off.SetEnabled(false);
+    GameObject& hidden = Add("Hidden", Shape::box, {0, -1, 5}).gameObject();
+    hidden.SetActive(false);
+    Draw();
+    EXPECT_EQ(out.instances.size(), 2u);
+    EXPECT_EQ(list.gatheredCount(), 5u);
+}
+
+TEST_F(DrawListTest, TheModelMatrixTakesTheObjectsPoseAndTheShapesSizeAndCentre) {
+    Renderer& r = Add("Crate", Shape::box, {1, 2, 10});
+    r.size = {2, 3, 4};
+    r.center = {0, 0.5, 0};
+    r.transform().SetLocalScale({2, 2, 2});
+    r.transform().SetEulerAngles({0, 90, 0});
+    Draw();
+    ASSERT_EQ(out.instances.size(), 1u);
+    const auto& m = out.instances[0].model;
+    EXPECT_NEAR(m[12], 1, 1e-5);
+    EXPECT_NEAR(m[13], 2 + 0.5 * 2, 1e-5);  // the centre is in the object's scaled space
+    EXPECT_NEAR(m[14], 10, 1e-5);
+    // The object's x turns to −z under 90° about y; x is 2 × 2 long.
+    EXPECT_NEAR(m[0], 0, 1e-5);
+    EXPECT_NEAR(m[2], -4, 1e-5);
+    EXPECT_NEAR(m[5], 6, 1e-5);
+    EXPECT_FALSE(out.batches[0].mirrored);
+    r.transform().SetLocalScale({-1, 1, 1});
+    Draw();
+    EXPECT_TRUE(out.batches[0].mirrored);
+}
+
+TEST_F(DrawListTest, ACapsuleKnowsItsCapRadiusOverItsHeight) {
+    Renderer& r = Add("Figure", Shape::capsule, {0, 0, 5});
+    r.size = {0.5, 2, 0.5};
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].emission[3], 0.125f);
+    r.size = {3, 1, 3};  // wider than tall: a ball
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].emission[3], 0.5f);
+}
+
+TEST_F(DrawListTest, AWorldWithoutASunGetsTheDefaultOneAndATurnedDownSunCounts) {
+    Draw();
+    ASSERT_EQ(out.lights.size(), 1u);
+    EXPECT_EQ(out.lights[0].direction, DrawList::DefaultSun().direction);
+    Light& sun = AddLight(LightType::directional, Vector3::zero, 0);
+    Draw();
+    EXPECT_TRUE(out.lights.empty());
+    sun.SetIntensity(2);
+    AddLight(LightType::directional, Vector3::zero, 0.5);
+    AddLight(LightType::directional, Vector3::zero, 1);
+    Draw();
+    ASSERT_EQ(out.lights.size(), 2u);  // the two brightest
+    EXPECT_DOUBLE_EQ(out.lights[0].color.r, 2);
+    EXPECT_DOUBLE_EQ(out.lights[1].color.r, 1);
+}
+
+TEST_F(DrawListTest, ThePointAndSpotLightsNearestTheCameraWin) {
+    AddLight(LightType::directional, Vector3::zero);
+    for (int i = 0; i < 12; ++i) AddLight(LightType::point, {0, 0, 20.0 - i}).range = 2;
+    AddLight(LightType::spot, {0, 0, -30}).range = 2;  // behind: its reach is out of view
+    const DrawList::Range range = Draw();
+    ASSERT_EQ(range.lightCount, 1u + DrawList::kMaxLocal);
+    EXPECT_EQ(out.lights[0].type, LightType::directional);
+    for (std::size_t i = 1; i < out.lights.size(); ++i)
+        EXPECT_LE(out.lights[i].position.z, 20.0 - 12 + DrawList::kMaxLocal) << i;
+}
+
+}  // namespace
+}  // namespace hl
