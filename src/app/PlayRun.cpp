@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/Recorder.h"
+#include "app/Storyboard.h"
 #include "app/Timeline.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -85,6 +86,20 @@ bool PlayRun::Prepare() {
     session_->AddSink(*timeline_);
     progress_ = std::make_unique<Progress>();
     session_->AddSink(*progress_);
+    if (play_.storyboard) {
+        constexpr int kWidth = 1280, kHeight = 720;
+        std::string why = "this program has no offscreen view";
+        std::unique_ptr<View> view;
+        if (play_.viewFactory) view = play_.viewFactory(kWidth, kHeight, why);
+        if (!view) {
+            err_ << "heistline: no storyboard: " << why << '\n';
+            result_.exitCode = 1;
+            result_.stopReason = "no view to draw the storyboard";
+            return false;
+        }
+        storyboard_ = std::make_unique<Storyboard>(*play_.storyboard, std::move(view));
+        session_->AddSink(*storyboard_);
+    }
     if (play_.chapter > 0) PlayerPrefHandler::SetSelectedChapter(play_.chapter - 1);
     autopilot_ = std::make_unique<Autopilot>(play_.autopilot);
     if (play_.record) {
@@ -117,6 +132,11 @@ PlayResult PlayRun::Stop(const std::string& why) {
     result_.gameSeconds = engine.clock().time();
     result_.wallSeconds = wall.count();
     out_ << fmt::format("{:9.3f}s  {}; stopping\n", engine.clock().unscaledTime(), why);
+    if (storyboard_) {
+        storyboard_->Finish();
+        out_ << fmt::format("storyboard: {} picture(s) in {}\n", storyboard_->pictureCount(),
+                            (storyboard_->folder() / "index.html").string());
+    }
     if (recorder_) {
         recorder_->End(engine.clock().frameCount(), engine.activeScene().name());
         out_ << fmt::format("recorded {} step(s) in {}\n", recorder_->stepCount(),
@@ -145,6 +165,7 @@ std::optional<std::string> PlayRun::Frame() {
         busy = autopilot_->Act(engine);
     }
     session_->Frame();
+    if (storyboard_) storyboard_->AfterFrame(engine);
     if (progress.menuSince) {
         if (play_.chapters > 0 && progress.won >= play_.chapters)
             return fmt::format("{} chapter(s) played", progress.won);

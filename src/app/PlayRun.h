@@ -13,6 +13,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Session.h"
+#include "app/View.h"
 
 namespace hl {
 
@@ -29,6 +30,9 @@ struct PlayOptions {
     bool autopilotPlays = true;
     // Writes the run as a scripted session that replays it (Recorder).
     std::optional<std::filesystem::path> record;
+    // Saves a storyboard of the run there (Storyboard), drawn through views of this factory.
+    std::optional<std::filesystem::path> storyboard;
+    OffscreenViewFactory viewFactory;
 
     // Without a narrower stop, a run plays the whole game: every chapter, then the highway.
     [[nodiscard]] bool wholeGame() const { return chapters == 0 && untilChapter == 0; }
@@ -48,6 +52,7 @@ struct PlayResult {
 [[nodiscard]] int ParseUntilChapter(const std::vector<std::string>& words);
 
 class Recorder;
+class Storyboard;
 class Timeline;
 
 // One run of `play`, a frame at a time, so the headless loop and the window drive the same run:
@@ -87,6 +92,7 @@ private:
     PlayResult result_;
     std::string firstScene_;
     std::unique_ptr<Timeline> timeline_;  // outlives the session: the engine's teardown reports
+    std::unique_ptr<Storyboard> storyboard_;  // outlives the session too
     std::unique_ptr<Progress> progress_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Autopilot> autopilot_;

@@ -22,6 +22,7 @@ public:
         if (!out_) throw std::runtime_error("cannot write the trace file " + file.string());
     }
     void Record(const TraceEvent& event) override { out_ << event.ToJson().dump() << '\n'; }
+    void Flush() { out_.flush(); }
 
 private:
     std::ofstream out_;
@@ -79,6 +80,11 @@ Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) 
 
 Session::~Session() {
     engine_.reset();
+}
+
+void Session::Frame() {
+    engine_->Frame(frameTime_);
+    if (traceFile_) traceFile_->Flush();
 }
 
 void Session::Start(const std::string& firstScene) {

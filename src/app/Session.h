@@ -42,7 +42,9 @@ public:
     void AddSink(TraceSink& sink) { engine_->trace().AddSink(sink); }
 
     void Start(const std::string& firstScene);
-    void Frame() { engine_->Frame(frameTime_); }
+    // One frame; what it traced is in the trace file when it returns, so the file can be followed
+    // while the game runs.
+    void Frame();
     [[nodiscard]] double frameTime() const { return frameTime_; }
 
 private:

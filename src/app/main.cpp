@@ -14,6 +14,17 @@
 
 namespace {
 
+// The content installed beside the program (<prefix>/share/heistline/content), else the source
+// tree's it was built from.
+std::filesystem::path DefaultContent() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path installed =
+        program.parent_path().parent_path() / "share" / "heistline" / "content";
+    if (!error && std::filesystem::exists(installed / "build.json", error)) return installed;
+    return HEISTLINE_CONTENT_DIR;
+}
+
 int Check(const std::filesystem::path& dir) {
     const std::vector<hl::SceneIssue> issues = hl::CheckContent(dir);
     for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
@@ -33,7 +44,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     hl::SessionOptions session;
-    session.contentDir = HEISTLINE_CONTENT_DIR;
+    session.contentDir = DefaultContent();
     std::string profile, trace;
     hl::PlayOptions playOptions;
 
@@ -64,6 +75,10 @@ int main(int argc, char** argv) {
     play->add_flag("--full-screen", windowOptions.window.fullScreen, "Open the window full screen");
     play->add_option("--record", record,
                      "Write the session as a script that `heistline run` replays to the same trace");
+    std::string storyboard;
+    play->add_option("--storyboard", storyboard,
+                     "Save pictures of the run's moments and an index.html of them in this folder "
+                     "(headless, 1280×720)");
     play->add_option("--start", playOptions.startScene,
                      "Start at this scene instead of the splash");
     play->add_option("--chapter", playOptions.chapter,
@@ -93,7 +108,7 @@ int main(int argc, char** argv) {
     run->add_option("--pictures", pictures,
                     "Save screenshots here and find the images checks compare with (default: .)");
 
-    std::filesystem::path checkDir = HEISTLINE_CONTENT_DIR;
+    std::filesystem::path checkDir = session.contentDir;
     CLI::App* check = app.add_subcommand("check", "Validate every scene file of a content folder.");
     check->add_option("dir", checkDir, "Content folder (default: the game's content)");
 
@@ -108,6 +123,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (!record.empty()) playOptions.record = record;
+            if (!storyboard.empty()) {
+                playOptions.storyboard = storyboard;
+                playOptions.viewFactory = hl::MakeOffscreenView;
+                headless = true;
+            }
             if (!headless) {
                 hl::PlayOptions windowed = playOptions;
                 windowed.autopilotPlays = autopilotInWindow;

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
@@ -114,31 +115,44 @@ TEST_F(ScenePicturesTest, TheSplashShowsItsLoadingPercentageWhereItsLabelIs) {
 }
 
 // Chapter 2's opening starts black and fades in; when its dialogue is over it fades to black.
+// How much of the scene shows is the picture's brightness over that of the same frame drawn
+// without the fade's image, so the cameras moving meanwhile do not count.
 TEST_F(ScenePicturesTest, ACutsceneFadesInFromBlackAndOutToBlack) {
     Start("Gameplay", 1);
     GameObject* fade = Find("Canvas/FadeImage");
     ASSERT_NE(fade, nullptr);
+    Image* image = fade->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    auto shown = [&] {
+        const double with = Brightness(Shot());
+        image->SetEnabled(false);
+        const double without = Brightness(Shot());
+        image->SetEnabled(true);
+        EXPECT_GT(without, 0.02) << "a scene too dark to see a fade on";
+        return with / without;
+    };
+    auto sample = [&] {
+        std::vector<double> seen;
+        while (fade->activeInHierarchy() && seen.size() < 100) {
+            seen.push_back(shown());
+            for (int i = 0; i < 20; ++i) session_->Frame();
+        }
+        return seen;
+    };
     ASSERT_TRUE(FrameUntil([&] { return fade->activeInHierarchy(); }));
-    std::vector<double> in;
-    while (fade->activeInHierarchy() && in.size() < 100) {
-        in.push_back(Brightness(Shot()));
-        for (int i = 0; i < 20; ++i) session_->Frame();
-    }
+    const std::vector<double> in = sample();
     ASSERT_GE(in.size(), 5u);
-    EXPECT_LT(in.front(), 0.01) << "black at first";
-    for (std::size_t i = 1; i < in.size(); ++i) EXPECT_GE(in[i], in[i - 1] - 0.002) << i;
-    const double shown = Brightness(Shot());
-    EXPECT_GT(shown, in.front() + 0.05) << "the scene shows once the fade is over";
+    EXPECT_LT(in.front(), 0.02) << "black at first";
+    for (std::size_t i = 1; i < in.size(); ++i) EXPECT_GT(in[i], in[i - 1]) << i;
+    EXPECT_GT(in.back(), 0.8);
+    EXPECT_NEAR(shown(), 1, 1e-9) << "all of the scene once the fade is over";
 
     ASSERT_TRUE(FrameUntil([&] { return fade->activeInHierarchy(); })) << "no fade to black";
-    std::vector<double> out;
-    while (fade->activeInHierarchy() && out.size() < 100) {
-        out.push_back(Brightness(Shot()));
-        for (int i = 0; i < 20; ++i) session_->Frame();
-    }
+    const std::vector<double> out = sample();
     ASSERT_GE(out.size(), 5u);
-    for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LE(out[i], out[i - 1] + 0.002) << i;
-    EXPECT_LT(out.back(), out.front() * 0.25) << "dark by the end";
+    EXPECT_GT(out.front(), 0.9);
+    for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LT(out[i], out[i - 1]) << i;
+    EXPECT_LT(out.back(), 0.2) << "dark by the end";
 }
 
 TEST_F(ScenePicturesTest, TheBankOpeningsSplitScreenShowsTwoViewsSideBySide) {

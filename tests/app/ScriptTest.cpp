@@ -53,6 +53,19 @@ TEST(ScriptTest, StepsKeepTheirGatesAndAction) {
     EXPECT_EQ(std::get<PrefCondition>(expect.conditions[1].what).value, PrefValue(std::int32_t{3}));
 }
 
+TEST(ScriptTest, RecordedStepsKeepTheirFrameAndControlMode) {
+    const Script script = ParseScript(json::parse(R"({"steps": [
+        {"frame": 865, "controlMode": "simple"},
+        {"frame": 990, "controlMode": "touch"},
+        {"click": "Canvas/Play"}
+    ]})"));
+    ASSERT_EQ(script.steps.size(), 3u);
+    EXPECT_EQ(script.steps[0].frame, 865);
+    EXPECT_EQ(std::get<ControlModeAction>(script.steps[0].action).mode, ControlModeChoice::simple);
+    EXPECT_EQ(std::get<ControlModeAction>(script.steps[1].action).mode, ControlModeChoice::touch);
+    EXPECT_FALSE(script.steps[2].frame);
+}
+
 struct BrokenCase {
     const char* script;
     const char* pointer;
@@ -93,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"steps": [{"waitFrames": 1.5}]})", "/steps/0/waitFrames",
                    "non-negative integer"},
         BrokenCase{R"({"steps": [{"waitFor": {}}]})", "/steps/0/waitFor", "at least one field"},
+        BrokenCase{R"({"steps": [{"frame": -1, "waitFrames": 0}]})", "/steps/0/frame",
+                   "non-negative integer"},
+        BrokenCase{R"({"steps": [{"frame": 3, "controlMode": "keyboard"}]})",
+                   "/steps/0/controlMode", "\"simple\" or \"touch\""},
         BrokenCase{R"({"steps": [{"click": ""}]})", "/steps/0/click", "object path"},
         BrokenCase{
             R"({"steps": [{"call": {"object": "X", "component": "NoSuchType", "method": "M"}}]})",

@@ -104,6 +104,8 @@ protected:
     void Press(const std::string& path, double then = 0.6) {
         Lay(kPhone);
         const UiElement& e = Element(At(path));
+        const UiElement* hit = UiLayout::HitTest(elements_, Centre(e.rect));
+        EXPECT_EQ(hit ? hit->object->path() : "nothing", path) << "the mouse misses";
         pointer_.SetScreenSize(kPhone.width, kPhone.height);
         pointer_.Down(PointerInput::kMouse, Centre(e.rect));
         pointer_.Up(PointerInput::kMouse, Centre(e.rect));

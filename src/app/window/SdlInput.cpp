@@ -41,15 +41,16 @@ constexpr std::array<std::pair<SDL_Keycode, const char*>, 31> kNamedKeys{{
     {SDLK_F12, "f12"},
 }};
 
-// A pad's buttons stand for these keys; A also is the "Jump" button through "space".
+// A pad's buttons stand for these keys; A also is the "Jump" button through "space". The bike's
+// restart (R) sits on Back, out of the thumb's way.
 std::string PadKey(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A: return "space";
         case SDL_CONTROLLER_BUTTON_B: return "F";
-        case SDL_CONTROLLER_BUTTON_X: return "R";
+        case SDL_CONTROLLER_BUTTON_X: return "C";
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "page down";
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "page up";
-        case SDL_CONTROLLER_BUTTON_BACK: return "C";
+        case SDL_CONTROLLER_BUTTON_BACK: return "R";
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return "E";
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "G";
         default: return "";
@@ -268,11 +269,10 @@ void SdlInput::Use(ControlModeChoice device) {
 void SdlInput::PressPause() {
     GameManager* manager = GameManager::instance.get();
     if (!manager) return;
-    Button* button = nullptr;
-    if (GameObject* pause = manager->pauseBtn.get())
+    // Pressed again while paused, it resumes: the pause button stays live under the panel.
+    Button* button = ResumeButton(*manager);
+    if (GameObject* pause = manager->pauseBtn.get(); !button && pause)
         if (Button* b = pause->GetComponent<Button>(); b && b->IsClickable()) button = b;
-    // Pressed again while paused, it resumes.
-    if (!button) button = ResumeButton(*manager);
     if (!button) return;
     if (recorder_) recorder_->Click(frame(), button->gameObject().path());
     button->Click();

@@ -20,8 +20,8 @@ struct IconColor {
 };
 
 // The colour of the icon at a point of its 64-unit square, or none outside its shapes. The same
-// shapes as packaging/heistline.svg: a night-blue tile, a pale mask with two eye holes, a gold
-// diamond under it.
+// shapes as packaging/heistline.svg: a night-blue tile, a pale domino mask with two eye holes
+// and a notch for the nose, a gold diamond under it.
 bool IconAt(double x, double y, IconColor& out) {
     const auto inEllipse = [&](double cx, double cy, double rx, double ry) {
         const double dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -31,9 +31,10 @@ bool IconAt(double x, double y, IconColor& out) {
     const double cx = std::clamp(x, r, kIconSize - r), cy = std::clamp(y, r, kIconSize - r);
     if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) return false;
     out = {0x1b, 0x24, 0x36};
-    if (inEllipse(32, 28, 24, 11) && !inEllipse(22, 28, 7, 5) && !inEllipse(42, 28, 7, 5))
+    if (inEllipse(32, 26, 25, 10) && !inEllipse(21, 26, 7, 4.5) && !inEllipse(43, 26, 7, 4.5) &&
+        !inEllipse(32, 37, 5, 4))
         out = {0xe8, 0xe8, 0xec};
-    if (std::abs(x - 32) + std::abs(y - 48) <= 9) out = {0xf2, 0xb6, 0x32};
+    if (std::abs(x - 32) / 10 + std::abs(y - 49) / 8 <= 1) out = {0xf2, 0xb6, 0x32};
     return true;
 }
 
@@ -96,12 +97,17 @@ struct Window::Gl {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
-        return nullptr;
+    if (!SDL_WasInit(kSubsystems)) {
+        if (SDL_InitSubSystem(kSubsystems) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+            return nullptr;
+        }
+        // Held for the rest of the process, so closing the last window does not unload the GL
+        // driver (which would lose memory the driver never gives back).
+        SDL_GL_LoadLibrary(nullptr);
     }
     // A pad is welcome but not needed.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -113,14 +119,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                           options.width, options.height, flags);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(kSubsystems | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(kSubsystems | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
     if (SDL_Surface* icon = MakeIcon()) {
@@ -148,7 +152,7 @@ Window::~Window() {
     gl_->Release();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(kSubsystems | SDL_INIT_GAMECONTROLLER);
+    // SDL stays up for the rest of the process, with its GL driver: the next window reuses them.
 }
 
 int Window::width() const {

@@ -135,7 +135,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent->AttachChild(std::move(self));
     else if (scene_)
         scene_->AttachRoot(std::move(self));
-    if (worldPositionStays) transform_->SetPositionAndRotation(position, rotation);
+    if (worldPositionStays)
+        transform_->SetPositionAndRotation(position, rotation);
+    else
+        transform_->PoseChanged();
     RefreshActivation();
 }
 

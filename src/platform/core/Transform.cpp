@@ -1,10 +1,21 @@
 // World poses are composed up the parent chain on demand; nothing is cached, so a moved parent
-// is seen at once by its children.
+// is seen at once by its children. Every change of a local value renews the pose versions of the
+// subtree, for the views that cache what they draw.
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
 
 namespace hl {
+
+std::uint64_t Transform::PoseVersion::Next() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+void Transform::PoseChanged() {
+    poseVersion_.value = PoseVersion::Next();
+    for (const auto& child : gameObject().children()) child->transform().PoseChanged();
+}
 
 Transform* Transform::parent() const {
     GameObject* p = gameObject().parent();
@@ -50,6 +61,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& position) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(position) : position;
+    PoseChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -60,6 +72,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& rotation) {
     const Transform* p = parent();
     localRotation_ = p ? Quaternion::Inverse(p->rotation()) * rotation : rotation;
+    PoseChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
@@ -88,6 +101,7 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 void Transform::Rotate(const Vector3& eulerDegrees) {
     localRotation_ =
         localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+    PoseChanged();
 }
 
 void Transform::LookAt(const Transform* target) {

@@ -2,6 +2,8 @@
 // values. Every object has exactly one, created with it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
@@ -19,14 +21,24 @@ class Transform final : public Component {
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        PoseChanged();
+    }
     [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& r) { localRotation_ = r; }
+    void SetLocalRotation(const Quaternion& r) {
+        localRotation_ = r;
+        PoseChanged();
+    }
     [[nodiscard]] Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        PoseChanged();
+    }
     [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) {
         localRotation_ = Quaternion::Euler(e.x, e.y, e.z);
+        PoseChanged();
     }
 
     [[nodiscard]] Vector3 position() const;
@@ -60,10 +72,29 @@ class Transform final : public Component {
     void LookAt(const Transform* target);
     void LookAt(const Vector3& worldPoint);
 
+    // A number that changes whenever the world pose may have: a local value of this transform or
+    // of an ancestor was set, or an ancestor moved to another parent. It is never reused, not
+    // even by a copy, so a view can keep what it computed from a pose until the number changes.
+    [[nodiscard]] std::uint64_t poseVersion() const { return poseVersion_.value; }
+    // Gives this transform and its descendants new pose versions.
+    void PoseChanged();
+
 private:
+    struct PoseVersion {
+        PoseVersion() : value(Next()) {}
+        PoseVersion(const PoseVersion&) : value(Next()) {}
+        PoseVersion& operator=(const PoseVersion&) {
+            value = Next();
+            return *this;
+        }
+        static std::uint64_t Next();
+        std::uint64_t value;
+    };
+
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
+    PoseVersion poseVersion_;
 };
 
 }  // namespace hl

@@ -2,7 +2,7 @@
 #include "platform/data/SceneBlueprint.h"
 
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/SceneValidator.h"
@@ -10,10 +10,15 @@
 namespace hl {
 
 SceneBlueprint SceneBlueprint::FromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) throw SceneFileError({{file.string(), "", "cannot read the file"}});
+    if (in) {
+        // One read of the whole file: scene files run to megabytes.
+        text.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    if (!in) throw SceneFileError({{file.string(), "", "cannot read the file"}});
     return FromText(text, file.string(), file.stem().string());
 }
 

@@ -27,7 +27,7 @@ void Canvas::OnDisable() {
 
 HL_REFLECT(Canvas, Component) {
     HL_FIELDS(renderMode, referenceResolution, matchWidthOrHeight, sortingOrder,
-              worldUnitsPerPixel);
+              worldUnitsPerPixel, overrideSorting);
 }
 
 }  // namespace hl

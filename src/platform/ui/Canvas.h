@@ -3,7 +3,8 @@
 // canvas is a rectangle in the world at its object, `sizeDelta` of its RectTransform in reference
 // units, each unit `worldUnitsPerPixel` metres whatever the object's scale (health bars over
 // heads, the hack button).
-// Canvases draw in `sortingOrder`, lower first; screen-space ones over the world.
+// Canvases draw in `sortingOrder`, lower first; screen-space ones over the world. A canvas inside
+// another draws as part of that one's tree unless it sets `overrideSorting`.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -29,6 +30,10 @@ class Canvas final : public Component {
     double matchWidthOrHeight = 0.5;  // 0 fits the width, 1 the height
     int sortingOrder = 0;
     double worldUnitsPerPixel = 0.01;
+    // A canvas inside another: its subtree draws and takes pointers by its own `sortingOrder`
+    // among the root canvases, laid out in its parent's rectangle all the same (a pause screen
+    // over the HUD layers that come after it in the tree).
+    bool overrideSorting = false;
 
 private:
     LiveSlot slot_;

@@ -50,6 +50,50 @@ struct Inherited {
     Vector2 centre;
 };
 
+// Where laid-out elements go: one layer per root canvas and per nested canvas that overrides the
+// sorting, each element tagged with its layer, so that the layers can be put in drawing order
+// once everything is laid out.
+struct Layers {
+    struct Key {
+        bool world;
+        int order;
+    };
+    std::vector<UiElement>& out;
+    std::vector<Key> keys;
+    std::vector<std::size_t> layerOf;  // per element of `out`
+
+    std::size_t Open(bool world, int order) {
+        keys.push_back({world, order});
+        return keys.size() - 1;
+    }
+    void Add(std::size_t layer, const UiElement& element) {
+        out.push_back(element);
+        layerOf.push_back(layer);
+    }
+    // World-space layers first (under the screen), then by sorting order; equal keys keep the
+    // order their layers were opened in.
+    void Sort() {
+        const auto before = [this](std::size_t a, std::size_t b) {
+            if (keys[a].world != keys[b].world) return keys[a].world;
+            return keys[a].order < keys[b].order;
+        };
+        std::vector<std::size_t> layers(keys.size());
+        for (std::size_t i = 0; i < layers.size(); ++i) layers[i] = i;
+        std::stable_sort(layers.begin(), layers.end(), before);
+        std::vector<std::size_t> rank(keys.size());
+        for (std::size_t i = 0; i < layers.size(); ++i) rank[layers[i]] = i;
+        bool inOrder = true;
+        for (std::size_t i = 1; i < out.size() && inOrder; ++i)
+            inOrder = rank[layerOf[i - 1]] <= rank[layerOf[i]];
+        if (inOrder) return;
+        std::vector<std::vector<UiElement>> byLayer(keys.size());
+        for (std::size_t i = 0; i < out.size(); ++i) byLayer[layerOf[i]].push_back(out[i]);
+        out.clear();
+        for (std::size_t layer : layers)
+            out.insert(out.end(), byLayer[layer].begin(), byLayer[layer].end());
+    }
+};
+
 // Scroll views move their content by the normalized position over the part of it that does not
 // fit: x 0 shows its left end, y 1 its top end.
 Rect Scrolled(const Rect& content, const Rect& view, const ScrollView& scroll) {
@@ -65,7 +109,7 @@ Rect Scrolled(const Rect& content, const Rect& view, const ScrollView& scroll) {
 // A canvas object itself (`isRoot`) takes the rectangle it is given: the screen, or its own size
 // about its pivot in the world.
 void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollView* scrolledBy,
-             const Rect& scrollView, std::vector<UiElement>& out, bool isRoot = false) {
+             const Rect& scrollView, Layers& layers, std::size_t layer, bool isRoot = false) {
     const RectTransform* rt = isRoot ? nullptr : object.GetComponent<RectTransform>();
     Rect rect = rt ? rt->Place(parent) : parent;
     if (scrolledBy) rect = Scrolled(rect, scrollView, *scrolledBy);
@@ -91,8 +135,8 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
         rect.x += panel->slideOffset.x * (1 - shown);
         rect.y += panel->slideOffset.y * (1 - shown);
     }
-    out.push_back({&object, in.canvas, in.pixels ? Scaled(rect, in.scale) : rect, in.scale,
-                   in.alpha, in.clipped, in.clip, in.angle, in.centre});
+    layers.Add(layer, {&object, in.canvas, in.pixels ? Scaled(rect, in.scale) : rect, in.scale,
+                       in.alpha, in.clipped, in.clip, in.angle, in.centre});
     const ScrollView* scroll = object.GetComponent<ScrollView>();
     if (scroll && !scroll->isActiveAndEnabled()) scroll = nullptr;
     if (scroll) {
@@ -103,7 +147,11 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
     for (const auto& child : object.children()) {
         if (!child->activeInHierarchy()) continue;
         const bool isContent = scroll && scroll->content.get() == child.get();
-        LayTree(*child, rect, in, isContent ? scroll : nullptr, rect, out);
+        std::size_t into = layer;
+        if (const Canvas* nested = child->GetComponent<Canvas>();
+            nested && nested->overrideSorting && nested->isActiveAndEnabled())
+            into = layers.Open(!in.pixels, nested->sortingOrder);
+        LayTree(*child, rect, in, isContent ? scroll : nullptr, rect, layers, into);
     }
 }
 
@@ -127,29 +175,28 @@ bool Contains(const Rect& r, Vector2 p) {
 void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHeight,
                    std::vector<UiElement>& out) {
     out.clear();
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world.canvases.items())
-        if (!InsideAnotherCanvas(c->gameObject())) roots.push_back(c);
+    Layers layers{out, {}, {}};
     // Equal orders keep the order the canvases went live in, which is stable within a frame.
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->renderMode != b->renderMode) return a->renderMode == RenderMode::worldSpace;
-        return a->sortingOrder < b->sortingOrder;
-    });
-    for (Canvas* canvas : roots) {
+    for (Canvas* canvas : world.canvases.items()) {
         GameObject& object = canvas->gameObject();
-        if (canvas->renderMode == RenderMode::worldSpace) {
+        if (InsideAnotherCanvas(object)) continue;
+        const bool inWorld = canvas->renderMode == RenderMode::worldSpace;
+        const std::size_t layer = layers.Open(inWorld, canvas->sortingOrder);
+        if (inWorld) {
             const RectTransform* rt = object.GetComponent<RectTransform>();
             const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100};
             const Vector2 pivot = rt ? rt->pivot : Vector2{0.5, 0.5};
             const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
             LayTree(object, own, {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}, 0, {}},
-                    nullptr, {}, out, true);
+                    nullptr, {}, layers, layer, true);
             continue;
         }
         const double scale = canvas->ScaleFactor(screenWidth, screenHeight);
         const Rect screen{0, 0, screenWidth / scale, screenHeight / scale};
-        LayTree(object, screen, {canvas, scale, true, 1, false, {}, 0, {}}, nullptr, {}, out, true);
+        LayTree(object, screen, {canvas, scale, true, 1, false, {}, 0, {}}, nullptr, {}, layers,
+                layer, true);
     }
+    layers.Sort();
 }
 
 Rect UiLayout::ProjectWorldElement(const UiElement& element, const CameraView& view) {

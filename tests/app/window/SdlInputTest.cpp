@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "mission/GameManager.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/character/HealthComponent.h"
 #include "platform/kits/character/ThirdPersonController.h"
@@ -64,14 +66,21 @@ bool PlayerControllable() {
     return controller && controller->isActiveAndEnabled();
 }
 
+// The mission's own pause button, live.
+bool PauseShown() {
+    const GameManager* manager = GameManager::instance.get();
+    const GameObject* pause = manager ? manager->pauseBtn.get() : nullptr;
+    const Button* button = pause ? pause->GetComponent<Button>() : nullptr;
+    return button && button->IsClickable();
+}
+
 // Gameplay of chapter 1, its opening skipped with a click, with the player under the person's
-// control.
+// control and the HUD up.
 bool ToTheWheel(WindowedRun& run) {
     if (!run.StepUntil([&] { return Ready(run, kSkipButton); }, 1200)) return false;
     run.Step(30);
     run.Click(run.ToWindow(run.RectOf(kSkipButton)->center()));
-    if (!run.StepUntil(PlayerControllable, 1200)) return false;
-    return run.Step(60);
+    return run.StepUntil([] { return PlayerControllable() && PauseShown(); }, 1200);
 }
 
 TEST(SdlInputTest, AMouseClickPushedAsAnSdlEventPressesAMainMenuButton) {
@@ -127,7 +136,7 @@ TEST(SdlInputTest, AClickBesideAButtonOrDraggedOffItPressesNothing) {
 }
 
 TEST(SdlInputTest, HeldWWalksThePlayerAndLettingGoStopsIt) {
-    WindowedRun run(StartAt("Gameplay", 1));
+    WindowedRun run(StartAt("Gameplay", 1), test::WindowSession(), 320, 180);
     ASSERT_TRUE(run.ok()) << run.error;
     ASSERT_TRUE(ToTheWheel(run)) << run.stopped;
     Transform& player = Player()->transform();
@@ -148,8 +157,10 @@ TEST(SdlInputTest, HeldWWalksThePlayerAndLettingGoStopsIt) {
 }
 
 TEST(SdlInputTest, APadsStickWalksThePlayerAndItsStartPausesTheMission) {
-    WindowedRun run(StartAt("Gameplay", 1));
+    WindowedRun run(StartAt("Gameplay", 1), test::WindowSession(), 320, 180);
     ASSERT_TRUE(run.ok()) << run.error;
+    // A hidden window never has the focus; a pad is heard all the same.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
                                                  SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
@@ -174,7 +185,7 @@ TEST(SdlInputTest, APadsStickWalksThePlayerAndItsStartPausesTheMission) {
 }
 
 TEST(SdlInputTest, EscapePausesWithTheGamesOwnButtonAndAgainResumes) {
-    WindowedRun run(StartAt("Gameplay", 1));
+    WindowedRun run(StartAt("Gameplay", 1), test::WindowSession(), 320, 180);
     ASSERT_TRUE(run.ok()) << run.error;
     ASSERT_TRUE(ToTheWheel(run)) << run.stopped;
     run.Key(SDLK_ESCAPE, true);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Expectations.h"
 #include "app/PlayRun.h"
 #include "app/window/SdlInput.h"
 #include "app/window/Window.h"
@@ -33,11 +34,12 @@ inline SessionOptions WindowSession() {
 
 class WindowedRun {
 public:
-    // A person plays `play` (start scene, chapter, recording) in a window of that size.
+    // A person (or the autopilot) plays `play` (start scene, chapter, recording) in a window of
+    // that size.
     explicit WindowedRun(PlayOptions play, SessionOptions session = WindowSession(),
-                         int width = 640, int height = 360) {
+                         int width = 640, int height = 360, bool autopilot = false) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        play.autopilotPlays = false;
+        play.autopilotPlays = autopilot;
         window_ = Window::Open({width, height, false, true}, error);
         if (!window_) return;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -77,16 +79,8 @@ public:
         return done();
     }
 
-    // The object at `path` when it is active in the active scene.
-    [[nodiscard]] GameObject* Find(const std::string& path) {
-        for (const auto& root : engine().activeScene().rootObjects()) {
-            const std::string rootName = root->name();
-            if (path == rootName) return root.get();
-            if (path.rfind(rootName + "/", 0) == 0)
-                if (GameObject* o = root->FindChild(path.substr(rootName.size() + 1))) return o;
-        }
-        return nullptr;
-    }
+    // The object at `path`, as scripts name it.
+    [[nodiscard]] GameObject* Find(const std::string& path) { return FindScriptObject(engine(), path); }
     // The object's rectangle as laid out for the window, in pixels from the bottom left.
     [[nodiscard]] std::optional<Rect> RectOf(const std::string& path) {
         GameObject* object = Find(path);

@@ -129,6 +129,56 @@ TEST_F(UiLayoutTest, TheTopmostElementThatTakesPointersIsHit) {
     EXPECT_EQ(Hit(640, 360)->name(), "Panel");
 }
 
+// A pause screen that comes before a vehicle layer in the HUD's tree: a nested canvas that
+// overrides the sorting lifts it over the layer, among the root canvases by its own order, while
+// it keeps its place, scale and fade from the tree it sits in.
+TEST_F(UiLayoutTest, ANestedCanvasThatOverridesTheSortingDrawsByItsOwnOrder) {
+    canvas.AddComponent<CanvasGroup>().alpha = 0.5;
+    GameObject& pause = Ui("Pause", &canvas, {0, 0}, {1, 1}, {0, 0});
+    pause.AddComponent<Image>();
+    Canvas& nested = pause.AddComponent<Canvas>();
+    nested.sortingOrder = 10;
+    GameObject& resume = Ui("Resume", &pause, {0.5, 0.5}, {0.5, 0.5}, {300, 120}, {0, 300});
+    resume.AddComponent<Button>();
+    GameObject& car = Ui("Car", &canvas, {0, 0}, {1, 1}, {0, 0});
+    GameObject& pedal = Ui("Pedal", &car, {0.5, 0.5}, {0.5, 0.5}, {200, 200});
+    pedal.AddComponent<Button>();
+    const auto index = [this](const GameObject& o) { return &Element(o) - elements.data(); };
+
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &pedal);  // without the override it is part of the tree
+    EXPECT_LT(index(pause), index(pedal));
+
+    nested.overrideSorting = true;
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &pause);
+    EXPECT_EQ(Hit(640, 360 + 200), &resume);
+    EXPECT_GT(index(pause), index(pedal));
+    EXPECT_EQ(index(resume), index(pause) + 1);
+    const double s = 720.0 / 1080.0;
+    ExpectRect(Element(pause).rect, 0, 0, 1280, 720);
+    ExpectRect(Element(resume).rect, 640 - 150 * s, 360 + 240 * s, 300 * s, 120 * s);
+    EXPECT_DOUBLE_EQ(Element(resume).alpha, 0.5);
+
+    // Among the root canvases by its order: over a lower one that went live later, under a higher.
+    GameObject& popup = Create("Popup");
+    Canvas& popupCanvas = popup.AddComponent<Canvas>();
+    popupCanvas.sortingOrder = 5;
+    GameObject& panel = Ui("Panel", &popup, {0, 0}, {1, 1}, {0, 0});
+    panel.AddComponent<Image>();
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &pause);
+    popupCanvas.sortingOrder = 11;
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &panel);
+
+    // Switched off, the nested canvas goes back to its place in the tree.
+    popup.SetActive(false);
+    nested.SetEnabled(false);
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &pedal);
+}
+
 TEST_F(UiLayoutTest, ScrollViewsMoveAndClipTheirContent) {
     GameObject& view = Ui("List", &canvas, {0, 0}, {0, 0}, {400, 200}, {0, 0}, {0, 0});
     ScrollView& scroll = view.AddComponent<ScrollView>();

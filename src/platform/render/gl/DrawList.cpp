@@ -19,7 +19,8 @@ Vector3 Column(const Matrix4x4& m, int c) {
     return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
 }
 
-// The six planes (a, b, c, d) of a view's frustum, inside where a·x + b·y + c·z + d ≥ 0.
+// The six planes (a, b, c, d) of a view's frustum, inside where a·x + b·y + c·z + d ≥ 0, with
+// (a, b, c) of unit length so the left side is a distance.
 std::array<std::array<double, 4>, 6> Frustum(const Matrix4x4& vp) {
     std::array<std::array<double, 4>, 6> planes{};
     for (int i = 0; i < 3; ++i)
@@ -27,25 +28,25 @@ std::array<std::array<double, 4>, 6> Frustum(const Matrix4x4& vp) {
             auto& p = planes[i * 2 + side];
             const double sign = side == 0 ? 1 : -1;
             for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + sign * vp.at(i, c);
+            const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (length > 0)
+                for (double& v : p) v /= length;
         }
     return planes;
 }
 
 bool SphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vector3& c,
                    double radius) {
-    for (const auto& p : planes) {
-        const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
-    }
+    for (const auto& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
     return true;
 }
 
-DrawLight FromLight(const Light& light) {
-    const Transform& t = light.transform();
+DrawLight FromLight(const Light& light, const Vector3& position, const Vector3& direction) {
     DrawLight d;
     d.type = light.lightType;
-    d.position = t.position();
-    d.direction = t.forward();
+    d.position = position;
+    d.direction = direction;
     d.color = light.color * light.intensity();
     d.range = std::max(light.range, 1e-3);
     d.cosHalfAngle = std::cos(std::clamp(light.spotAngle, 0.0, 179.0) * std::numbers::pi / 360.0);
@@ -67,41 +68,106 @@ DrawLight DrawList::DefaultSun() {
     return sun;
 }
 
+namespace {
+
+// Exactly equal: an item is kept only when nothing it was made from moved at all.
+bool Same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool Same(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+}  // namespace
+
+void DrawList::Make(std::size_t index, const Renderer& r) {
+    const Item& item = items_[index];
+    DrawInstance& instance = instances_[index];
+    const Matrix4x4 local = Matrix4x4::TRS(r.center, Quaternion::identity, r.size);
+    const Matrix4x4 model = r.transform().localToWorldMatrix() * local;
+    for (int i = 0; i < 16; ++i) instance.model[i] = static_cast<float>(model.m[i]);
+    const Vector3 x = Column(model, 0), y = Column(model, 1), z = Column(model, 2);
+    const double width = x.magnitude(), height = y.magnitude();
+    const double capRatio = height > 0 ? std::min(0.5, width / (2 * height)) : 0.5;
+    const Color& c = item.color;
+    const Color& e = item.emission;
+    instance.color = {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                      static_cast<float>(c.a)};
+    instance.emission = {static_cast<float>(e.r), static_cast<float>(e.g), static_cast<float>(e.b),
+                         static_cast<float>(capRatio)};
+    const Vector3 centre = Column(model, 3);
+    centreX_[index] = static_cast<float>(centre.x);
+    centreY_[index] = static_cast<float>(centre.y);
+    centreZ_[index] = static_cast<float>(centre.z);
+    radius_[index] =
+        static_cast<float>(0.5 * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()));
+    const bool mirrored = Vector3::Dot(Vector3::Cross(x, y), z) < 0;
+    keys_[index] = static_cast<std::uint8_t>(static_cast<int>(item.shape) * 4 + mirrored * 2 +
+                                             (c.a < 1));
+}
+
 void DrawList::Gather(const RenderWorld& world) {
-    items_.clear();
+    std::size_t n = 0;
+    // Renderers next to each other in the list often share a material: its emission is looked
+    // up once for the run of them.
+    const Material* lastMaterial = nullptr;
+    Color lastEmission = Color::black;
     for (const Renderer* r : world.renderers.items()) {
         if (r->shape == Shape::none) continue;
-        Item item;
-        const Matrix4x4 local = Matrix4x4::TRS(r->center, Quaternion::identity, r->size);
-        const Matrix4x4 model = r->transform().localToWorldMatrix() * local;
-        for (int i = 0; i < 16; ++i) item.instance.model[i] = static_cast<float>(model.m[i]);
+        if (n == items_.size()) {
+            items_.emplace_back();
+            instances_.emplace_back();
+            keys_.push_back(0);
+            for (auto* v : {&centreX_, &centreY_, &centreZ_, &radius_}) v->push_back(0);
+        }
+        const std::size_t index = n++;
+        Item& item = items_[index];
         const Material* material = r->material();
         const Color color = material ? material->color : Color::white;
-        Color emission = Color::black;
-        if (material)
-            if (auto it = material->colors.find("_EmissionColor"); it != material->colors.end())
-                emission = it->second;
-        const Vector3 x = Column(model, 0), y = Column(model, 1), z = Column(model, 2);
-        const double width = x.magnitude(), height = y.magnitude();
-        const double capRatio = height > 0 ? std::min(0.5, width / (2 * height)) : 0.5;
-        item.instance.color = {static_cast<float>(color.r), static_cast<float>(color.g),
-                               static_cast<float>(color.b), static_cast<float>(color.a)};
-        item.instance.emission = {static_cast<float>(emission.r), static_cast<float>(emission.g),
-                                  static_cast<float>(emission.b), static_cast<float>(capRatio)};
-        item.centre = Column(model, 3);
-        item.radius = 0.5 * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude());
+        if (material != lastMaterial) {
+            lastMaterial = material;
+            lastEmission = Color::black;
+            if (material && !material->colors.empty())
+                if (auto it = material->colors.find("_EmissionColor"); it != material->colors.end())
+                    lastEmission = it->second;
+        }
+        const Color emission = lastEmission;
+        const std::uint64_t pose = r->transform().poseVersion();
+        // The renderers keep their places in the live list from frame to frame, so most items
+        // meet the same renderer again, unchanged.
+        if (item.renderer == r && item.pose == pose && item.material == material &&
+            Same(item.color, color) && Same(item.emission, emission) && item.shape == r->shape &&
+            Same(item.size, r->size) && Same(item.center, r->center))
+            continue;
+        item.renderer = r;
+        item.pose = pose;
+        item.material = material;
+        item.color = color;
+        item.emission = emission;
         item.shape = r->shape;
-        item.mirrored = Vector3::Dot(Vector3::Cross(x, y), z) < 0;
-        item.transparent = color.a < 1;
-        items_.push_back(item);
+        item.size = r->size;
+        item.center = r->center;
+        Make(index, *r);
     }
+    items_.resize(n);
+    instances_.resize(n);
+    keys_.resize(n);
+    for (auto* v : {&centreX_, &centreY_, &centreZ_, &radius_}) v->resize(n);
     directional_.clear();
     local_.clear();
     bool hasSun = false;
-    for (const Light* light : world.lights.items()) {
-        const bool sun = light->lightType == LightType::directional;
+    const auto& lights = world.lights.items();
+    lightPoses_.resize(lights.size());
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Light& light = *lights[i];
+        const bool sun = light.lightType == LightType::directional;
         hasSun = hasSun || sun;
-        if (light->intensity() > 0) (sun ? directional_ : local_).push_back(FromLight(*light));
+        LightPose& pose = lightPoses_[i];
+        const Transform& t = light.transform();
+        if (pose.light != &light || pose.pose != t.poseVersion())
+            pose = {&light, t.poseVersion(), t.position(), t.forward()};
+        if (light.intensity() > 0)
+            (sun ? directional_ : local_).push_back(FromLight(light, pose.position, pose.direction));
     }
     // The brightest suns win when there are more than the shader takes; equal ones keep the
     // order they went live in.
@@ -120,45 +186,58 @@ DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye,
     range.firstBatch = out.batches.size();
     const std::size_t base = out.instances.size();
 
+    // Visibility: a sphere is out when it lies wholly behind one of the planes.
+    const std::size_t n = items_.size();
+    visible_.assign(n, 1);
+    for (const auto& plane : planes) {
+        const auto a = static_cast<float>(plane[0]), b = static_cast<float>(plane[1]);
+        const auto c = static_cast<float>(plane[2]), d = static_cast<float>(plane[3]);
+        const float* x = centreX_.data();
+        const float* y = centreY_.data();
+        const float* z = centreZ_.data();
+        const float* r = radius_.data();
+        std::uint8_t* v = visible_.data();
+        for (std::size_t i = 0; i < n; ++i) v[i] &= a * x[i] + b * y[i] + c * z[i] + d >= -r[i];
+    }
+
     // Opaque: one batch per shape and facing, in the order the renderers were gathered.
-    std::size_t counts[kShapeKinds][2] = {};
+    constexpr int kKeys = kShapeKinds * 4;
+    std::size_t counts[kKeys] = {};
     order_.clear();
-    visible_.resize(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        visible_[i] = SphereVisible(planes, item.centre, item.radius);
+    for (std::size_t i = 0; i < n; ++i) {
         if (!visible_[i]) continue;
-        if (item.transparent)
-            order_.emplace_back(Vector3::Dot(item.centre - eye, forward), i);
+        if (keys_[i] & 1)
+            order_.emplace_back(
+                forward.x * (centreX_[i] - eye.x) + forward.y * (centreY_[i] - eye.y) +
+                    forward.z * (centreZ_[i] - eye.z),
+                i);
         else
-            ++counts[static_cast<int>(item.shape)][item.mirrored];
+            ++counts[keys_[i]];
     }
-    std::size_t starts[kShapeKinds][2] = {};
+    std::size_t starts[kKeys] = {};
     std::size_t next = base;
-    for (int s = 0; s < kShapeKinds; ++s)
-        for (int m = 0; m < 2; ++m) {
-            starts[s][m] = next;
-            if (counts[s][m] > 0)
-                out.batches.push_back({static_cast<Shape>(s), m == 1, false, next, counts[s][m]});
-            next += counts[s][m];
-        }
-    out.instances.resize(next);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        if (item.transparent || !visible_[i]) continue;
-        out.instances[starts[static_cast<int>(item.shape)][item.mirrored]++] = item.instance;
+    for (int key = 0; key < kKeys; key += 2) {
+        starts[key] = next;
+        if (counts[key] > 0)
+            out.batches.push_back(
+                {static_cast<Shape>(key / 4), (key & 2) != 0, false, next, counts[key]});
+        next += counts[key];
     }
+    out.instances.resize(next);
+    for (std::size_t i = 0; i < n; ++i)
+        if (visible_[i] && !(keys_[i] & 1)) out.instances[starts[keys_[i]]++] = instances_[i];
 
     // Transparent: farthest first, consecutive ones of one shape drawn together.
     std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     for (const auto& [depth, index] : order_) {
-        const Item& item = items_[index];
+        const Shape shape = static_cast<Shape>(keys_[index] / 4);
+        const bool mirrored = (keys_[index] & 2) != 0;
         if (out.batches.size() == range.firstBatch || !out.batches.back().transparent ||
-            out.batches.back().shape != item.shape || out.batches.back().mirrored != item.mirrored)
-            out.batches.push_back({item.shape, item.mirrored, true, out.instances.size(), 0});
-        out.instances.push_back(item.instance);
+            out.batches.back().shape != shape || out.batches.back().mirrored != mirrored)
+            out.batches.push_back({shape, mirrored, true, out.instances.size(), 0});
+        out.instances.push_back(instances_[index]);
         ++out.batches.back().count;
     }
     range.batchCount = out.batches.size() - range.firstBatch;

@@ -61,7 +61,7 @@ struct DrawOutput {
 class DrawList {
 public:
     static constexpr int kMaxDirectional = 2;
-    static constexpr int kMaxLocal = 8;  // point and spot lights, the nearest to the camera
+    static constexpr int kMaxLocal = 4;  // point and spot lights, the nearest to the camera
 
     // One camera's share of a DrawOutput.
     struct Range {
@@ -69,7 +69,8 @@ public:
         std::size_t firstLight = 0, lightCount = 0;
     };
 
-    // Reads every live renderer and light once per frame, for all the cameras that follow.
+    // Reads every live renderer and light once per frame, for all the cameras that follow. A
+    // renderer whose pose, shape and material are as they were keeps what was made of it.
     void Gather(const RenderWorld& world);
     // Appends what one camera draws: the renderers in its view and the lights that reach it
     // (the directional ones first; a default sun when the world has none).
@@ -81,16 +82,35 @@ public:
     [[nodiscard]] static DrawLight DefaultSun();
 
 private:
+    // What an item's instance was made from.
     struct Item {
-        DrawInstance instance;
-        Vector3 centre;  // of the bounding sphere
-        double radius = 0;
+        const Renderer* renderer = nullptr;
+        std::uint64_t pose = 0;
+        const Material* material = nullptr;
+        Color color;
+        Color emission;
         Shape shape = Shape::box;
-        bool mirrored = false;
-        bool transparent = false;
+        Vector3 size;
+        Vector3 center;
+    };
+    // Makes item `index`'s instance, sphere and batch key from its renderer.
+    void Make(std::size_t index, const Renderer& r);
+
+    // A light's pose as last read, kept while its pose version stands.
+    struct LightPose {
+        const Light* light = nullptr;
+        std::uint64_t pose = 0;
+        Vector3 position;
+        Vector3 direction;
     };
 
+    // Per item, in separate arrays so that what a view reads lies side by side: the bounding
+    // spheres (tested in a few tight loops), the batch keys and the instances.
     std::vector<Item> items_;
+    std::vector<float> centreX_, centreY_, centreZ_, radius_;
+    std::vector<std::uint8_t> keys_;  // shape × 4 + mirrored × 2 + transparent
+    std::vector<DrawInstance> instances_;
+    std::vector<LightPose> lightPoses_;
     std::vector<DrawLight> directional_;
     std::vector<DrawLight> local_;
     std::vector<std::uint8_t> visible_;                   // scratch: per item, in this view

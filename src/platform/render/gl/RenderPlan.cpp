@@ -11,6 +11,15 @@
 namespace hl {
 namespace {
 
+// A camera that clears its whole viewport hides everything drawn under it before.
+bool Hides(const Camera& later, const Rect& laterPixels, const Rect& earlierPixels) {
+    const bool clears = later.clearFlags == CameraClearFlags::solidColor ||
+                        later.clearFlags == CameraClearFlags::skybox;
+    return clears && laterPixels.xMin() <= earlierPixels.xMin() &&
+           laterPixels.yMin() <= earlierPixels.yMin() &&
+           laterPixels.xMax() >= earlierPixels.xMax() && laterPixels.yMax() >= earlierPixels.yMax();
+}
+
 bool CoversScreen(const Camera& c) {
     return c.rect.xMin() <= 0 && c.rect.yMin() <= 0 && c.rect.xMax() >= 1 && c.rect.yMax() >= 1;
 }
@@ -43,9 +52,21 @@ void RenderPlan::Prepare(const RenderWorld& world, int width, int height) {
         pass.camera = camera;
         pass.view = CameraView::Of(*camera, width, height);
         if (pass.view.pixelRect.width < 1 || pass.view.pixelRect.height < 1) continue;
-        pass.eye = camera->transform().position();
-        pass.range = list_.ForCamera(pass.view, pass.eye, output_);
         cameras_.push_back(pass);
+    }
+    // A camera wholly cleared over by a later one would draw for nothing; it is left out.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cameras_.size(); ++i) {
+        bool hidden = false;
+        for (std::size_t j = i + 1; j < cameras_.size() && !hidden; ++j)
+            hidden = Hides(*cameras_[j].camera, cameras_[j].view.pixelRect,
+                           cameras_[i].view.pixelRect);
+        if (!hidden) cameras_[kept++] = cameras_[i];
+    }
+    cameras_.resize(kept);
+    for (CameraPass& pass : cameras_) {
+        pass.eye = pass.camera->transform().position();
+        pass.range = list_.ForCamera(pass.view, pass.eye, output_);
     }
     UiLayout::Lay(world, width, height, elements_);
     const Camera* main = MainCamera(world);

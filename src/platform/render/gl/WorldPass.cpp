@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -13,7 +14,6 @@
 namespace hl {
 namespace {
 
-constexpr int kMaxLights = DrawList::kMaxDirectional + DrawList::kMaxLocal;
 constexpr float kSkyAmbient[3] = {0.36f, 0.39f, 0.45f};
 constexpr float kGroundAmbient[3] = {0.16f, 0.15f, 0.14f};
 
@@ -51,40 +51,43 @@ void main() {
 }
 )";
 
+// Suns first, then the point and spot lights; a fragment out of a light's reach skips it at
+// once, which on a software rasterizer is most of what a frame saves.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
-uniform int uLightCount;
-uniform vec4 uLightPos[10];    // position, or the direction a sun's light travels; w: 0 sun, 1 point, 2 spot
-uniform vec4 uLightColor[10];  // colour × intensity; w: range
-uniform vec4 uLightSpot[10];   // a spot's direction; w: the cosine of half its cone
+uniform int uSunCount;
+uniform vec3 uSunDirection[SUNS];  // the way the light travels
+uniform vec3 uSunColor[SUNS];      // colour × intensity
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[LOCALS];  // w: the range squared
+uniform vec4 uLocalColor[LOCALS];     // colour × intensity; w: 1 for a spot light
+uniform vec4 uLocalSpot[LOCALS];      // a spot's direction; w: the cosine of half its cone
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec4 lp = uLightPos[i];
-        vec3 l;
-        float reach = 1.0;
-        if (lp.w < 0.5) {
-            l = -lp.xyz;
-        } else {
-            vec3 d = lp.xyz - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float x = clamp(1.0 - (dist * dist) / (uLightColor[i].w * uLightColor[i].w), 0.0, 1.0);
-            reach = x * x;
-            if (lp.w > 1.5) {
-                float c = dot(-l, uLightSpot[i].xyz);
-                float edge = uLightSpot[i].w;
-                reach *= smoothstep(edge, edge + (1.0 - edge) * 0.25, c);
-            }
+    for (int i = 0; i < uSunCount; ++i)
+        light += uSunColor[i] * max(dot(n, -uSunDirection[i]), 0.0);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 d = uLocalPosition[i].xyz - vWorld;
+        float dist2 = dot(d, d);
+        float range2 = uLocalPosition[i].w;
+        if (dist2 >= range2) continue;
+        float facing = dot(n, d);
+        if (facing <= 0.0) continue;
+        float x = 1.0 - dist2 / range2;
+        float reach = x * x * facing * inversesqrt(max(dist2, 1e-8));
+        if (uLocalColor[i].w > 0.5) {
+            float c = dot(-normalize(d), uLocalSpot[i].xyz);
+            float edge = uLocalSpot[i].w;
+            reach *= smoothstep(edge, edge + (1.0 - edge) * 0.25, c);
         }
-        light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * reach);
+        light += uLocalColor[i].rgb * reach;
     }
     fragColor = vec4(vColor.rgb * light + vEmission, vColor.a);
 }
@@ -121,23 +124,21 @@ constexpr GLsizei kInstanceStride = sizeof(DrawInstance);
 
 }  // namespace
 
-std::size_t WorldPass::TriangleCount(Shape shape) {
-    static const std::size_t counts[5] = {0, ShapeMesh::Unit(Shape::box).triangleCount(),
-                                          ShapeMesh::Unit(Shape::sphere).triangleCount(),
-                                          ShapeMesh::Unit(Shape::capsule).triangleCount(),
-                                          ShapeMesh::Unit(Shape::cylinder).triangleCount()};
-    return counts[static_cast<int>(shape)];
-}
-
 WorldPass::WorldPass()
-    : lit_(std::make_unique<GlProgram>("world", kLitVertex, kLitFragment)),
+    : lit_(std::make_unique<GlProgram>(
+          "world", kLitVertex,
+          "#define SUNS " + std::to_string(DrawList::kMaxDirectional) + "\n#define LOCALS " +
+              std::to_string(DrawList::kMaxLocal) + "\n" + kLitFragment)),
       sky_(std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment)) {
     viewProjection_ = lit_->Uniform("uViewProjection");
     capsule_ = lit_->Uniform("uCapsule");
-    lightCount_ = lit_->Uniform("uLightCount");
-    lightPos_ = lit_->Uniform("uLightPos");
-    lightColor_ = lit_->Uniform("uLightColor");
-    lightSpot_ = lit_->Uniform("uLightSpot");
+    sunCount_ = lit_->Uniform("uSunCount");
+    sunDirection_ = lit_->Uniform("uSunDirection");
+    sunColor_ = lit_->Uniform("uSunColor");
+    localCount_ = lit_->Uniform("uLocalCount");
+    localPosition_ = lit_->Uniform("uLocalPosition");
+    localColor_ = lit_->Uniform("uLocalColor");
+    localSpot_ = lit_->Uniform("uLocalSpot");
     skyAmbient_ = lit_->Uniform("uSkyAmbient");
     groundAmbient_ = lit_->Uniform("uGroundAmbient");
     skyForward_ = sky_->Uniform("uForward");
@@ -230,6 +231,29 @@ void WorldPass::DrawSky(const RenderPlan::CameraPass& pass) {
 }
 
 void WorldPass::Draw(const RenderPlan::CameraPass& pass, const DrawOutput& world) {
+    Clear(pass);
+    if (pass.range.batchCount == 0) return;
+    BeginLit(pass, world);
+    for (std::size_t b = 0; b < pass.range.batchCount; ++b) {
+        const DrawBatch& batch = world.batches[pass.range.firstBatch + b];
+        const Mesh& mesh = meshes_[static_cast<int>(batch.shape)];
+        if (!mesh.vao) continue;
+        // Transparent instances blend over what is behind them and leave the depth alone.
+        if (batch.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+        }
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+        glUniform1i(capsule_, batch.shape == Shape::capsule ? 1 : 0);
+        PointInstances(mesh, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+    }
+    EndLit();
+}
+
+void WorldPass::Clear(const RenderPlan::CameraPass& pass) {
     const Rect& r = pass.view.pixelRect;
     const auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
     const auto w = static_cast<GLsizei>(std::lround(r.x + r.width)) - x;
@@ -257,56 +281,57 @@ void WorldPass::Draw(const RenderPlan::CameraPass& pass, const DrawOutput& world
         case CameraClearFlags::nothing:
             break;
     }
-    if (pass.range.batchCount == 0) return;
+}
 
+void WorldPass::BeginLit(const RenderPlan::CameraPass& pass, const DrawOutput& world) {
     lit_->Use();
     float vp[16];
     for (int i = 0; i < 16; ++i) vp[i] = static_cast<float>(pass.view.viewProjection.m[i]);
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, vp);
-    float pos[kMaxLights * 4] = {}, color[kMaxLights * 4] = {}, spot[kMaxLights * 4] = {};
-    const int count = static_cast<int>(std::min<std::size_t>(pass.range.lightCount, kMaxLights));
-    for (int i = 0; i < count; ++i) {
-        const DrawLight& l = world.lights[pass.range.firstLight + static_cast<std::size_t>(i)];
-        const bool sun = l.type == LightType::directional;
-        const Vector3 p = sun ? l.direction : l.position;
-        const float kind = sun ? 0.f : l.type == LightType::point ? 1.f : 2.f;
-        const float values[3][4] = {
-            {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), kind},
-            {static_cast<float>(l.color.r), static_cast<float>(l.color.g),
-             static_cast<float>(l.color.b), static_cast<float>(l.range)},
-            {static_cast<float>(l.direction.x), static_cast<float>(l.direction.y),
-             static_cast<float>(l.direction.z), static_cast<float>(l.cosHalfAngle)}};
-        std::copy_n(values[0], 4, pos + i * 4);
-        std::copy_n(values[1], 4, color + i * 4);
-        std::copy_n(values[2], 4, spot + i * 4);
+    constexpr int kSuns = DrawList::kMaxDirectional, kLocals = DrawList::kMaxLocal;
+    float sunDirection[kSuns * 3] = {}, sunColor[kSuns * 3] = {};
+    float localPosition[kLocals * 4] = {}, localColor[kLocals * 4] = {}, localSpot[kLocals * 4] = {};
+    int suns = 0, locals = 0;
+    for (std::size_t i = 0; i < pass.range.lightCount; ++i) {
+        const DrawLight& l = world.lights[pass.range.firstLight + i];
+        auto f = [](double v) { return static_cast<float>(v); };
+        if (l.type == LightType::directional) {
+            if (suns == kSuns) continue;
+            const float d[3] = {f(l.direction.x), f(l.direction.y), f(l.direction.z)};
+            const float c[3] = {f(l.color.r), f(l.color.g), f(l.color.b)};
+            std::copy_n(d, 3, sunDirection + suns * 3);
+            std::copy_n(c, 3, sunColor + suns * 3);
+            ++suns;
+            continue;
+        }
+        if (locals == kLocals) continue;
+        const float p[4] = {f(l.position.x), f(l.position.y), f(l.position.z), f(l.range * l.range)};
+        const float c[4] = {f(l.color.r), f(l.color.g), f(l.color.b),
+                            l.type == LightType::spot ? 1.f : 0.f};
+        const float d[4] = {f(l.direction.x), f(l.direction.y), f(l.direction.z), f(l.cosHalfAngle)};
+        std::copy_n(p, 4, localPosition + locals * 4);
+        std::copy_n(c, 4, localColor + locals * 4);
+        std::copy_n(d, 4, localSpot + locals * 4);
+        ++locals;
     }
-    glUniform1i(lightCount_, count);
-    glUniform4fv(lightPos_, kMaxLights, pos);
-    glUniform4fv(lightColor_, kMaxLights, color);
-    glUniform4fv(lightSpot_, kMaxLights, spot);
+    glUniform1i(sunCount_, suns);
+    glUniform3fv(sunDirection_, kSuns, sunDirection);
+    glUniform3fv(sunColor_, kSuns, sunColor);
+    glUniform1i(localCount_, locals);
+    glUniform4fv(localPosition_, kLocals, localPosition);
+    glUniform4fv(localColor_, kLocals, localColor);
+    glUniform4fv(localSpot_, kLocals, localSpot);
     glUniform3fv(skyAmbient_, 1, kSkyAmbient);
     glUniform3fv(groundAmbient_, 1, kGroundAmbient);
 
+    glUniform1i(capsule_, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (std::size_t b = 0; b < pass.range.batchCount; ++b) {
-        const DrawBatch& batch = world.batches[pass.range.firstBatch + b];
-        const Mesh& mesh = meshes_[static_cast<int>(batch.shape)];
-        if (!mesh.vao) continue;
-        // Transparent instances blend over what is behind them and leave the depth alone.
-        if (batch.transparent) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            glDepthMask(GL_FALSE);
-        }
-        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-        glUniform1i(capsule_, batch.shape == Shape::capsule ? 1 : 0);
-        PointInstances(mesh, batch.first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(batch.count));
-    }
+}
+
+void WorldPass::EndLit() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

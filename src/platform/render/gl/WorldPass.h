@@ -25,7 +25,14 @@ public:
     // scissor are left set to the camera's rectangle.
     void Draw(const RenderPlan::CameraPass& pass, const DrawOutput& world);
 
-    [[nodiscard]] static std::size_t TriangleCount(Shape shape);
+    // Sets the viewport and scissor to the camera's rectangle and clears it as its flags say.
+    void Clear(const RenderPlan::CameraPass& pass);
+    // What every batch of a camera draws with: the lit program with the camera's view and
+    // lights, depth test and back faces culled. Draw brackets its batches with these; a caller
+    // may draw its own vertices in the same layout (position and end, normal, then the
+    // instance's model columns, colour and emission) in between.
+    void BeginLit(const RenderPlan::CameraPass& pass, const DrawOutput& world);
+    void EndLit();
 
 private:
     struct Mesh {
@@ -41,8 +48,9 @@ private:
     GLuint instances_ = 0;
     std::size_t instanceCapacity_ = 0;  // bytes
     GLuint skyVao_ = 0;
-    GLint viewProjection_ = -1, capsule_ = -1, lightCount_ = -1, lightPos_ = -1,
-          lightColor_ = -1, lightSpot_ = -1, skyAmbient_ = -1, groundAmbient_ = -1;
+    GLint viewProjection_ = -1, capsule_ = -1, skyAmbient_ = -1, groundAmbient_ = -1;
+    GLint sunCount_ = -1, sunDirection_ = -1, sunColor_ = -1;
+    GLint localCount_ = -1, localPosition_ = -1, localColor_ = -1, localSpot_ = -1;
     GLint skyForward_ = -1, skyRight_ = -1, skyUp_ = -1;
 };
 

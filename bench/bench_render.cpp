@@ -1,0 +1,288 @@
+// The renderer on the gameplay scene in the middle of a wave, offscreen at 1280×720: a drawn
+// frame (finished on the GPU) as a ratio to drawing the same world triangles, moved into the
+// world beforehand and lit by the same program, in one instanced call in the same run (budget
+// ≤ 1.5x); and the render-data upkeep (the CPU gathering of cameras, instances, lights and UI
+// quads) as a ratio to the engine's own frame (budget ≤ 1x).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/Session.h"
+#include "app/window/OffscreenView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/character/HealthComponent.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/RenderPlan.h"
+#include "platform/render/gl/ShapeMesh.h"
+#include "platform/render/gl/WorldPass.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kWaveEnemies = 3;      // the first wave of chapter 1
+constexpr double kSetUpLimit = 120;  // seconds of real time to reach the wave
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr const char* kWaveEntrance = "Chapters/Chapter0/Checkpoint0/LotEntrance";
+constexpr double kFrameBudget = 1.5;
+constexpr double kUpkeepBudget = 1.0;
+
+using bench::Best;
+using bench::NanosPerIteration;
+
+Best renderFrameNs, sameTrianglesNs, upkeepNs, engineFrameNs;
+std::size_t frameTriangles = 0;
+std::size_t cameraCount = 0;
+
+std::size_t LivingEnemies() {
+    std::size_t living = 0;
+    for (hl::GameObject* enemy : hl::GameObject::FindGameObjectsWithTag("Enemy")) {
+        const auto* health = enemy->GetComponent<hl::HealthComponent>();
+        living += health && health->Health > 0;
+    }
+    return living;
+}
+
+// Chapter 1 until its first wave stands, the player kept from dying, as bench_gameplay plays it.
+std::unique_ptr<hl::Session> MidWave() {
+    hl::SessionOptions options;
+    options.contentDir = HEISTLINE_CONTENT_DIR;
+    options.memoryProfile = true;
+    options.frameTime = kFrameSeconds;
+    auto session = std::make_unique<hl::Session>(options);
+    session->profile().Set("SelectedChapter", std::int32_t{0});
+    session->Start("Gameplay");
+    hl::Engine& engine = session->engine();
+    while (LivingEnemies() < kWaveEnemies) {
+        if (engine.clock().unscaledTime() > kSetUpLimit) return nullptr;
+        const hl::GameObject* entrance = engine.activeScene().Find(kWaveEntrance);
+        engine.input().SetAxis("Vertical", entrance && entrance->activeInHierarchy() ? 1 : 0);
+        session->Frame();
+    }
+    engine.input().SetAxis("Vertical", 0);
+    hl::GameObject* player = hl::GameObject::FindWithTag("Player");
+    auto* health = player ? player->GetComponent<hl::HealthComponent>() : nullptr;
+    if (!health) return nullptr;
+    health->MaxHealth = health->Health = 1e12;
+    return session;
+}
+
+struct Scene {
+    std::unique_ptr<hl::Session> session;
+    std::unique_ptr<hl::OffscreenView> view;
+};
+
+Scene& Shared() {
+    static Scene scene = [] {
+        Scene s;
+        s.session = MidWave();
+        std::string error;
+        if (s.session) s.view = hl::OffscreenView::Make(kWidth, kHeight, error);
+        if (!s.view) std::fprintf(stderr, "no offscreen view: %s\n", error.c_str());
+        return s;
+    }();
+    return scene;
+}
+
+// The world triangles the first camera draws, moved on the CPU into the world: the positions
+// and normals its instances give the unit meshes, in the lit program's vertex layout.
+std::vector<float> WorldTriangles(const hl::RenderPlan& plan) {
+    std::vector<float> out;
+    if (plan.cameras().empty()) return out;
+    hl::ShapeMesh meshes[5];
+    for (hl::Shape s : {hl::Shape::box, hl::Shape::sphere, hl::Shape::capsule, hl::Shape::cylinder})
+        meshes[static_cast<int>(s)] = hl::ShapeMesh::Unit(s);
+    const hl::DrawOutput& world = plan.world();
+    const hl::RenderPlan::CameraPass& pass = plan.cameras().front();
+    for (std::size_t b = 0; b < pass.range.batchCount; ++b) {
+        const hl::DrawBatch& batch = world.batches[pass.range.firstBatch + b];
+        const hl::ShapeMesh& mesh = meshes[static_cast<int>(batch.shape)];
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const hl::DrawInstance& inst = world.instances[i];
+            hl::Matrix4x4 model;
+            for (int k = 0; k < 16; ++k) model.m[k] = inst.model[k];
+            const double q = inst.emission[3];
+            for (std::uint16_t index : mesh.indices) {
+                const float* v = &mesh.vertices[index * hl::ShapeMesh::kFloatsPerVertex];
+                hl::Vector3 p{v[0], v[1], v[2]}, n{v[4], v[5], v[6]};
+                if (batch.shape == hl::Shape::capsule) {
+                    p = hl::ShapeMesh::CapsuleVertex(p, v[3], q);
+                    n = {n.x * 2 * q, n.y, n.z * 2 * q};
+                }
+                const hl::Vector3 w = model.MultiplyPoint3x4(p);
+                // Any normal does for the cost; this one is only turned, as for a rigid model.
+                const hl::Vector3 wn = model.MultiplyVector(n).normalized();
+                for (double f : {w.x, w.y, w.z, 0.0, wn.x, wn.y, wn.z})
+                    out.push_back(static_cast<float>(f));
+            }
+        }
+    }
+    return out;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    Scene& scene = Shared();
+    if (!scene.view) {
+        state.SkipWithError("no mid-wave scene or no offscreen view");
+        return;
+    }
+    hl::Engine& engine = scene.session->engine();
+    scene.view->Draw(engine);  // the first frame compiles the shaders' variants
+    glFinish();
+    renderFrameNs.Add(NanosPerIteration(state, [&] {
+        scene.view->Draw(engine);
+        glFinish();
+    }));
+}
+
+// The baseline: the first camera's world triangles, lit by the same program with the same lights,
+// in one instanced call after the same clear.
+void BM_SameTrianglesOneCall(benchmark::State& state) {
+    Scene& scene = Shared();
+    if (!scene.view) {
+        state.SkipWithError("no mid-wave scene or no offscreen view");
+        return;
+    }
+    scene.view->Draw(scene.session->engine());  // makes the view's context current
+    static hl::RenderPlan plan(hl::FontAtlas::Shared());
+    static const std::vector<float> triangles = [&] {
+        plan.Prepare(hl::RenderWorld::Of(scene.session->engine()), kWidth, kHeight);
+        return WorldTriangles(plan);
+    }();
+    constexpr int kFloats = hl::ShapeMesh::kFloatsPerVertex;
+    const auto vertices = static_cast<GLsizei>(triangles.size() / kFloats);
+    frameTriangles = triangles.size() / kFloats / 3;
+    cameraCount = plan.cameras().size();
+    static hl::WorldPass pass;
+    static GLuint vao = 0;
+    if (!vao) {
+        GLuint buffers[2];
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(float)),
+                     triangles.data(), GL_STATIC_DRAW);
+        constexpr GLsizei stride = kFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(4 * sizeof(float)));
+        // One instance: the identity, white, no emission.
+        const float instance[24] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+                                    1, 1, 1, 1, 0, 0, 0, 0.25f};
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(instance), instance, GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 6; ++a) {
+            glEnableVertexAttribArray(2 + a);
+            glVertexAttribDivisor(2 + a, 1);
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(instance),
+                                  reinterpret_cast<const void*>(a * 4 * sizeof(float)));
+        }
+        glBindVertexArray(0);
+    }
+    auto draw = [&] {
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!plan.cameras().empty()) {
+            const hl::RenderPlan::CameraPass& camera = plan.cameras().front();
+            pass.Clear(camera);
+            pass.BeginLit(camera, plan.world());
+            glBindVertexArray(vao);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, vertices, 1);
+            pass.EndLit();
+        }
+        glFinish();
+    };
+    draw();
+    sameTrianglesNs.Add(NanosPerIteration(state, draw));
+}
+
+void BM_RenderUpkeep(benchmark::State& state) {
+    Scene& scene = Shared();
+    if (!scene.session) {
+        state.SkipWithError("the first wave of chapter 1 did not come");
+        return;
+    }
+    hl::RenderPlan plan(hl::FontAtlas::Shared());
+    const hl::RenderWorld& world = hl::RenderWorld::Of(scene.session->engine());
+    plan.Prepare(world, kWidth, kHeight);
+    upkeepNs.Add(NanosPerIteration(state, [&] { plan.Prepare(world, kWidth, kHeight); }));
+}
+
+void BM_Parts(benchmark::State& state) {
+    Scene& scene = Shared();
+    const hl::RenderWorld& world = hl::RenderWorld::Of(scene.session->engine());
+    hl::DrawList list; hl::DrawOutput out; std::vector<hl::UiElement> elements; hl::UiBatch ui;
+    const int part = static_cast<int>(state.range(0));
+    std::vector<hl::CameraView> views;
+    for (const hl::Camera* c : world.cameras.items()) views.push_back(hl::CameraView::Of(*c, kWidth, kHeight));
+    list.Gather(world);
+    hl::UiLayout::Lay(world, kWidth, kHeight, elements);
+    for (auto _ : state) {
+        if (part == 0) list.Gather(world);
+        if (part == 1) { out.Clear(); for (auto& v : views) (void)list.ForCamera(v, {0,0,0}, out); }
+        if (part == 2) hl::UiLayout::Lay(world, kWidth, kHeight, elements);
+        if (part == 3) ui.Build(elements, &views[0], hl::FontAtlas::Shared());
+    }
+    state.counters["items"] = static_cast<double>(part == 2 || part == 3 ? elements.size() : list.gatheredCount());
+}
+BENCHMARK(BM_Parts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrame(benchmark::State& state) {
+    Scene& scene = Shared();
+    if (!scene.session) {
+        state.SkipWithError("the first wave of chapter 1 did not come");
+        return;
+    }
+    engineFrameNs.Add(NanosPerIteration(state, [&] { scene.session->Frame(); }));
+    if (LivingEnemies() == 0) state.SkipWithError("the wave ended while it was measured");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::RegisterRounds(kRounds, {
+        {"render_frame", BM_RenderFrame, 40, benchmark::kMillisecond},
+        {"same_triangles_one_call", BM_SameTrianglesOneCall, 40, benchmark::kMillisecond},
+        {"render_upkeep", BM_RenderUpkeep, 400, benchmark::kMicrosecond},
+        {"engine_frame", BM_EngineFrame, 400, benchmark::kMicrosecond},
+    });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (!renderFrameNs.measured() || !sameTrianglesNs.measured() || !upkeepNs.measured() ||
+        !engineFrameNs.measured()) {
+        std::printf("render frame: not measured FAILED\n");
+        return 1;
+    }
+    const double frame = renderFrameNs.ns / sameTrianglesNs.ns;
+    std::printf(
+        "render frame of the gameplay scene mid-wave at %dx%d (%zu camera(s) drawn, the UI over "
+        "them): %.2f ms vs %.2f ms for its %zu world triangles lit the same way in one instanced "
+        "call = %.2fx (budget <= %.1fx) %s\n",
+        kWidth, kHeight, cameraCount, renderFrameNs.ns / 1e6, sameTrianglesNs.ns / 1e6,
+        frameTriangles, frame, kFrameBudget, bench::Verdict(frame <= kFrameBudget));
+    const double upkeep = upkeepNs.ns / engineFrameNs.ns;
+    std::printf(
+        "render-data upkeep per frame: %.1f us vs %.1f us for the engine's frame = %.2fx "
+        "(budget <= %.1fx) %s\n",
+        upkeepNs.ns / 1000, engineFrameNs.ns / 1000, upkeep, kUpkeepBudget,
+        bench::Verdict(upkeep <= kUpkeepBudget));
+    return frame <= kFrameBudget && upkeep <= kUpkeepBudget ? 0 : 1;
+}
