@@ -223,25 +223,6 @@ void BM_RenderUpkeep(benchmark::State& state) {
     upkeepNs.Add(NanosPerIteration(state, [&] { plan.Prepare(world, kWidth, kHeight); }));
 }
 
-void BM_Parts(benchmark::State& state) {
-    Scene& scene = Shared();
-    const hl::RenderWorld& world = hl::RenderWorld::Of(scene.session->engine());
-    hl::DrawList list; hl::DrawOutput out; std::vector<hl::UiElement> elements; hl::UiBatch ui;
-    const int part = static_cast<int>(state.range(0));
-    std::vector<hl::CameraView> views;
-    for (const hl::Camera* c : world.cameras.items()) views.push_back(hl::CameraView::Of(*c, kWidth, kHeight));
-    list.Gather(world);
-    hl::UiLayout::Lay(world, kWidth, kHeight, elements);
-    for (auto _ : state) {
-        if (part == 0) list.Gather(world);
-        if (part == 1) { out.Clear(); for (auto& v : views) (void)list.ForCamera(v, {0,0,0}, out); }
-        if (part == 2) hl::UiLayout::Lay(world, kWidth, kHeight, elements);
-        if (part == 3) ui.Build(elements, &views[0], hl::FontAtlas::Shared());
-    }
-    state.counters["items"] = static_cast<double>(part == 2 || part == 3 ? elements.size() : list.gatheredCount());
-}
-BENCHMARK(BM_Parts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
-
 void BM_EngineFrame(benchmark::State& state) {
     Scene& scene = Shared();
     if (!scene.session) {

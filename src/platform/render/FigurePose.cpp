@@ -150,7 +150,9 @@ void FigurePose::LateUpdate() {
 
 void FigurePose::ReadConditions(double deltaTime) {
     std::uint32_t now = 0;
-    const Transform& mover = character_ ? character_->transform() : transform();
+    // Without a character the figure's parent carries it: its own place is the pose's to move.
+    const Transform* parent = transform().parent();
+    const Transform& mover = character_ ? character_->transform() : parent ? *parent : transform();
     const Vector3 position = mover.position();
     if (havePosition_ && deltaTime > 0) {
         Vector3 step = position - lastPosition_;

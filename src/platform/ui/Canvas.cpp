@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 
 namespace hl {
 
@@ -17,6 +18,11 @@ double Canvas::ScaleFactor(double screenWidth, double screenHeight) const {
     return std::exp2(w + (h - w) * match);
 }
 
+bool Canvas::Shows() const {
+    const Camera* camera = worldCamera.get();
+    return isActiveAndEnabled() && (!camera || camera->isActiveAndEnabled());
+}
+
 void Canvas::OnEnable() {
     RenderWorld::Of(Engine::current()).canvases.Add(*this, slot_);
 }
@@ -27,7 +33,7 @@ void Canvas::OnDisable() {
 
 HL_REFLECT(Canvas, Component) {
     HL_FIELDS(renderMode, referenceResolution, matchWidthOrHeight, sortingOrder,
-              worldUnitsPerPixel, overrideSorting);
+              worldUnitsPerPixel, overrideSorting, worldCamera);
 }
 
 }  // namespace hl

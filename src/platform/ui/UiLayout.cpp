@@ -179,7 +179,7 @@ void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHe
     // Equal orders keep the order the canvases went live in, which is stable within a frame.
     for (Canvas* canvas : world.canvases.items()) {
         GameObject& object = canvas->gameObject();
-        if (InsideAnotherCanvas(object)) continue;
+        if (InsideAnotherCanvas(object) || !canvas->Shows()) continue;
         const bool inWorld = canvas->renderMode == RenderMode::worldSpace;
         const std::size_t layer = layers.Open(inWorld, canvas->sortingOrder);
         if (inWorld) {
@@ -199,19 +199,24 @@ void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHe
     layers.Sort();
 }
 
+// The canvas turns to face the camera about its object's position (its own rotation does not
+// count), so a label over a head or a button on a wall reads from every side instead of
+// shrinking to a sliver seen edge-on.
 Rect UiLayout::ProjectWorldElement(const UiElement& element, const CameraView& view) {
-    const Transform& t = element.canvas->transform();
+    const Vector3 centre = view.view.MultiplyPoint3x4(element.canvas->transform().position());
+    if (centre.z <= 0) return {};
     const double s = element.scale;
     const Rect& r = element.rect;
     double x0 = std::numeric_limits<double>::max(), y0 = x0;
     double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
     for (int corner = 0; corner < 4; ++corner) {
-        const Vector3 local{(corner & 1 ? r.xMax() : r.xMin()) * s,
-                            (corner & 2 ? r.yMax() : r.yMin()) * s, 0};
-        const Vector3 p = view.WorldToScreenPoint(t.position() + t.rotation() * local);
-        if (p.z <= 0) return {};
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        const Vector3 eye = centre + Vector3{(corner & 1 ? r.xMax() : r.xMin()) * s,
+                                             (corner & 2 ? r.yMax() : r.yMin()) * s, 0};
+        const Vector3 ndc = view.projection.MultiplyPoint(eye);
+        const double x = view.pixelRect.x + (ndc.x + 1) * 0.5 * view.pixelRect.width;
+        const double y = view.pixelRect.y + (ndc.y + 1) * 0.5 * view.pixelRect.height;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

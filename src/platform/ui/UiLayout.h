@@ -48,8 +48,8 @@ public:
                                                   Vector2 screenPoint,
                                                   const CameraView* view = nullptr);
 
-    // The screen rectangle a world-space element covers through `view` (the bounds of its
-    // projected corners); empty when it lies behind the camera.
+    // The screen rectangle a world-space element covers through `view`, its canvas facing the
+    // camera about the canvas object's position; empty when that lies behind the camera.
     [[nodiscard]] static Rect ProjectWorldElement(const UiElement& element,
                                                   const CameraView& view);
 };

@@ -4,6 +4,8 @@
 // animations fade their subtrees, and world-space canvases are hit where the camera shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Transform.h"
 #include "platform/kits/PanelAnimation.h"
 #include "platform/render/Camera.h"
@@ -179,6 +181,36 @@ TEST_F(UiLayoutTest, ANestedCanvasThatOverridesTheSortingDrawsByItsOwnOrder) {
     EXPECT_EQ(Hit(640, 360), &pedal);
 }
 
+// A fade of one camera's picture: it covers the screen while that camera is live, and is gone
+// (not drawn, no pointer stopped) once the view has been handed to another camera.
+TEST_F(UiLayoutTest, ACanvasThatBelongsToACameraShowsOnlyWhileTheCameraIsLive) {
+    GameObject& play = Ui("Play", &canvas, {0.5, 0.5}, {0.5, 0.5}, {300, 100});
+    play.AddComponent<Button>();
+    Camera& player = Create("PlayerCam").AddComponent<Camera>();
+    GameObject& fadeObject = Create("PlayerFade");
+    Canvas& fade = fadeObject.AddComponent<Canvas>();
+    fade.sortingOrder = 1;
+    fade.worldCamera = &player;
+    fadeObject.AddComponent<Image>();
+    const auto laidOut = [this](const GameObject& o) {
+        return std::any_of(elements.begin(), elements.end(),
+                           [&](const UiElement& e) { return e.object == &o; });
+    };
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &fadeObject);
+    player.gameObject().SetActive(false);  // the cutscene's camera takes over
+    Lay();
+    EXPECT_FALSE(laidOut(fadeObject));
+    EXPECT_EQ(Hit(640, 360), &play);
+    player.gameObject().SetActive(true);
+    player.SetEnabled(false);
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &play);
+    fade.worldCamera = nullptr;  // one that names no camera always shows
+    Lay();
+    EXPECT_EQ(Hit(640, 360), &fadeObject);
+}
+
 TEST_F(UiLayoutTest, ScrollViewsMoveAndClipTheirContent) {
     GameObject& view = Ui("List", &canvas, {0, 0}, {0, 0}, {400, 200}, {0, 0}, {0, 0});
     ScrollView& scroll = view.AddComponent<ScrollView>();
@@ -240,6 +272,16 @@ TEST_F(UiLayoutTest, WorldCanvasesAreHitWhereTheCameraShowsThem) {
     camera.transform().SetEulerAngles({0, 180, 0});  // looking away: nothing to hit
     const CameraView away = CameraView::Of(camera, 1280, 720);
     EXPECT_EQ(Hit(640, 360, &away), nullptr);
+    // Seen from the side, the canvas faces the camera all the same: as wide as face on.
+    camera.transform().SetPosition({-10, 0, 0});
+    camera.transform().SetEulerAngles({0, 90, 0});
+    const CameraView side = CameraView::Of(camera, 1280, 720);
+    const Rect fromSide = UiLayout::ProjectWorldElement(Element(hack), side);
+    EXPECT_NEAR(fromSide.width, onScreen.width, 1e-6);
+    EXPECT_NEAR(fromSide.height, onScreen.height, 1e-6);
+    EXPECT_EQ(Hit(640, 360, &side), &hack);
+    sign.transform().SetEulerAngles({0, 60, 0});  // nor does the object's own turn
+    EXPECT_NEAR(UiLayout::ProjectWorldElement(Element(hack), side).width, onScreen.width, 1e-6);
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ bool CoversScreen(const Camera& c) {
 
 }  // namespace
 
-const Camera* RenderPlan::MainCamera(const RenderWorld& world) {
+const Camera* RenderPlan::MainCamera(const std::vector<CameraPass>& drawn) {
     const Camera* tagged = nullptr;
     const Camera* full = nullptr;
     const Camera* lowest = nullptr;
     auto better = [](const Camera* a, const Camera* b) { return !b || a->depth < b->depth; };
-    for (const Camera* c : world.cameras.items()) {
+    for (const CameraPass& pass : drawn) {
+        const Camera* c = pass.camera;
         if (c->gameObject().CompareTag("MainCamera") && better(c, tagged)) tagged = c;
         if (CoversScreen(*c) && better(c, full)) full = c;
         if (better(c, lowest)) lowest = c;
@@ -69,7 +70,7 @@ void RenderPlan::Prepare(const RenderWorld& world, int width, int height) {
         pass.range = list_.ForCamera(pass.view, pass.eye, output_);
     }
     UiLayout::Lay(world, width, height, elements_);
-    const Camera* main = MainCamera(world);
+    const Camera* main = MainCamera(cameras_);
     const CameraView mainView = main ? CameraView::Of(*main, width, height) : CameraView{};
     ui_.Build(elements_, main ? &mainView : nullptr, font_);
 }

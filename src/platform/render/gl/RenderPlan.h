@@ -29,9 +29,11 @@ public:
 
     void Prepare(const RenderWorld& world, int width, int height);
 
-    // The camera that shows world-space canvases: the live one tagged "MainCamera" of lowest
-    // depth, else the lowest covering the whole screen, else the lowest; null without cameras.
-    [[nodiscard]] static const Camera* MainCamera(const RenderWorld& world);
+    // The camera that shows world-space canvases, of the cameras drawn: the one tagged
+    // "MainCamera" of lowest depth, else the lowest covering the whole screen, else the lowest;
+    // null without cameras. A camera cleared over by a later one is not drawn, so a fallback
+    // camera under the player's never places the world's labels.
+    [[nodiscard]] static const Camera* MainCamera(const std::vector<CameraPass>& drawn);
 
     [[nodiscard]] const std::vector<CameraPass>& cameras() const { return cameras_; }
     [[nodiscard]] const DrawOutput& world() const { return output_; }

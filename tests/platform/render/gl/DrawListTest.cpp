@@ -115,6 +115,46 @@ TEST_F(DrawListTest, TheModelMatrixTakesTheObjectsPoseAndTheShapesSizeAndCentre)
     EXPECT_TRUE(out.batches[0].mirrored);
 }
 
+// What was gathered of a renderer is kept from frame to frame until something it was made from
+// changes: its own or any ancestor's pose, a new parent, its shape or size, its material.
+TEST_F(DrawListTest, AKeptInstanceFollowsEveryChangeOfWhatItWasMadeFrom) {
+    GameObject& root = Create("Root");
+    GameObject& arm = Create("Arm", &root);
+    GameObject& other = Create("Other");
+    other.transform().SetPosition({0, 0, 20});
+    Renderer& r = Add("Hand", Shape::box, {0, 0, 5});
+    r.gameObject().SetParent(&arm);
+    auto model = [&] {
+        Draw();
+        EXPECT_EQ(out.instances.size(), 1u);
+        return out.instances.empty() ? std::array<float, 16>{} : out.instances[0].model;
+    };
+    EXPECT_FLOAT_EQ(model()[14], 5);
+    EXPECT_FLOAT_EQ(model()[14], 5) << "kept as it was";
+    root.transform().SetPosition({0, 1, 0});
+    EXPECT_FLOAT_EQ(model()[13], 1) << "a grandparent moved";
+    arm.transform().SetLocalScale({2, 2, 2});
+    EXPECT_FLOAT_EQ(model()[0], 2) << "a parent scaled";
+    root.transform().Rotate({0, 0, 90});
+    EXPECT_NEAR(model()[1], 2, 1e-5) << "a grandparent turned: x now points up";
+    r.gameObject().SetParent(&other, false);
+    EXPECT_FLOAT_EQ(model()[14], 25) << "a new parent, the local pose kept";
+    r.size = {1, 3, 1};
+    EXPECT_FLOAT_EQ(model()[5], 3) << "the size";
+    r.center = {0, 1, 0};
+    EXPECT_FLOAT_EQ(model()[13], 1) << "the centre";
+    r.SetColor(Renderer::kMainColor, {0, 1, 0, 1});
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].color[0], 0) << "the colour of its own material";
+    r.SetColor("_EmissionColor", {0.5, 0, 0, 1});
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].emission[0], 0.5f) << "its emission";
+    r.shape = Shape::sphere;
+    Draw();
+    ASSERT_EQ(out.batches.size(), 1u);
+    EXPECT_EQ(out.batches[0].shape, Shape::sphere);
+}
+
 TEST_F(DrawListTest, ACapsuleKnowsItsCapRadiusOverItsHeight) {
     Renderer& r = Add("Figure", Shape::capsule, {0, 0, 5});
     r.size = {0.5, 2, 0.5};

@@ -250,5 +250,24 @@ TEST_F(UiPassTest, AWorldSpaceCanvasShowsWhereTheMainCameraSeesIt) {
     ExpectColor(Px(Shot(), 80, 45), kBackground, 0.01, "behind the camera");
 }
 
+// A tagged fallback camera that the player's camera clears over shows nothing, so the world's
+// labels go where the player's camera sees them.
+TEST_F(UiPassTest, AWorldSpaceCanvasShowsThroughTheCameraDrawnNotAHiddenTaggedOne) {
+    Camera& fallback = AddCamera("Main Camera", {5, 0, -10});
+    fallback.gameObject().SetTag("MainCamera");
+    fallback.depth = -1;
+    fallback.clearFlags = CameraClearFlags::solidColor;
+    fallback.backgroundColor = kBackground;
+    GameObject& bar = Create("HealthBar");
+    Canvas& world = bar.AddComponent<Canvas>();
+    world.renderMode = RenderMode::worldSpace;
+    bar.AddComponent<RectTransform>().sizeDelta = {200, 100};
+    bar.AddComponent<Image>().color = {0, 1, 0, 1};
+    ExpectColor(Px(Shot(), 80, 45), {0, 1, 0, 1}, 0.01, "in the middle of the camera drawn");
+    fallback.depth = 1;  // now the fallback is drawn over the other
+    const Picture p = Shot();
+    ExpectColor(Px(p, 80, 45), kBackground, 0.01, "5 m to the side of the tagged camera's view");
+}
+
 }  // namespace
 }  // namespace hl
