@@ -1,6 +1,6 @@
 // The game's own scenes as a player sees them, drawn offscreen: the splash's loading percentage,
-// a cutscene fading from black and back to black, and the bank opening's split screen showing two
-// views side by side.
+// a cutscene fading from black and back to black, the bank opening's split screen showing two
+// views side by side, the player's health bar after a hit, a guard lying dead, the shop's items.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,8 +9,13 @@
 #include "app/Session.h"
 #include "app/window/OffscreenView.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/kits/character/HealthComponent.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraView.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -182,6 +187,129 @@ TEST_F(ScenePicturesTest, TheBankOpeningsSplitScreenShowsTwoViewsSideBySide) {
     EXPECT_GT(Differing(split, mirrored, right), kWidth * kHeight / 8);
     EXPECT_GT(Brightness(split, left), 0.03);
     EXPECT_GT(Brightness(split, right), 0.03);
+}
+
+// The player's health bar shows the health left: after a hit that takes 60 % of it, the right of
+// its fill shows the empty bar and its left still shows the fill.
+TEST_F(ScenePicturesTest, ThePlayersHealthBarShrinksAfterAHit) {
+    Start("Gameplay", 0);
+    GameObject* fill = Find("Canvas/TpsCanvas/HealthBar/Fill");
+    GameObject* player = Find("Player");
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(player, nullptr);
+    HealthComponent* health = player->GetComponent<HealthComponent>();
+    ASSERT_NE(health, nullptr);
+    // Once the mission is under way: the bar has stayed up for two seconds.
+    int shownFor = 0;
+    ASSERT_TRUE(FrameUntil([&] { return (shownFor = fill->activeInHierarchy() ? shownFor + 1 : 0) > 120; }));
+    const Rect bar = ScreenRect(*fill);
+    const Rect leftEnd{bar.x + bar.width * 0.05, bar.y, bar.width * 0.2, bar.height};
+    const Rect rightEnd{bar.x + bar.width * 0.75, bar.y, bar.width * 0.2, bar.height};
+    const Picture full = Shot();
+    const Color green = full.MeanColor(rightEnd);
+    EXPECT_GT(green.g, green.r + 0.2) << "a full bar is green to its right end";
+    const double before = health->Health;
+    health->TakeHit(before * 0.6 / health->DamageMultiplier);
+    GameObject* flash = Find("Canvas/TpsCanvas/HitFlash");
+    ASSERT_NE(flash, nullptr);
+    session_->Frame();
+    ASSERT_TRUE(FrameUntil([&] { return !flash->activeInHierarchy(); })) << "the hit's red flash stays";
+    ASSERT_TRUE(fill->activeInHierarchy());
+    const Picture hurt = Shot();
+    const Color emptied = hurt.MeanColor(rightEnd);
+    EXPECT_LT(emptied.g, green.g - 0.3) << "the right end no longer shows the fill";
+    const Color kept = hurt.MeanColor(leftEnd);
+    const Color fullLeft = full.MeanColor(leftEnd);
+    EXPECT_GT(kept.r + kept.g + kept.b, (fullLeft.r + fullLeft.g + fullLeft.b) * 0.7)
+        << "the left end still shows the fill: " << kept.r << " " << kept.g << " " << kept.b
+        << " against " << fullLeft.r << " " << fullLeft.g << " " << fullLeft.b;
+    EXPECT_NEAR(health->Health, before * 0.4, 1e-9);
+}
+
+// A guard shot dead falls and lies on the floor: seen from beside it, where its head was there is
+// nothing of it, and near the floor there is. What the guard adds to a picture is the picture
+// minus the same frame drawn with the guard moved far away.
+TEST_F(ScenePicturesTest, ADeadGuardLiesOnTheFloor) {
+    Start("Gameplay", 1);
+    GameObject* guard = Find("Chapters/Chapter1/Checkpoint0/LobbyGuard1");
+    ASSERT_NE(guard, nullptr);
+    HealthComponent* health = guard->GetComponent<HealthComponent>();
+    ASSERT_NE(health, nullptr);
+    ASSERT_TRUE(FrameUntil([&] { return guard->activeInHierarchy(); }));
+    for (int i = 0; i < 30; ++i) session_->Frame();
+    // A camera of its own, drawn last over the whole screen, beside the guard at waist height.
+    GameObject& eye = engine().activeScene().CreateObject("TestEye");
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.depth = 1000;
+    camera.clearFlags = CameraClearFlags::solidColor;
+    camera.backgroundColor = Color::magenta;
+    const auto aim = [&] {
+        const Vector3 at = guard->transform().position();
+        eye.transform().SetPosition(at + Vector3{2.6, 0.9, 0});
+        eye.transform().LookAt(at + Vector3{0, 0.8, 0});
+    };
+    // Pixels the guard covers in a square about a point, in pixels from the top left.
+    const auto covered = [&](const Vector3& offset) {
+        aim();
+        const Vector3 p = CameraView::Of(camera, kWidth, kHeight)
+                              .WorldToScreenPoint(guard->transform().position() + offset);
+        const Rect r{p.x - 4, kHeight - p.y - 4, 8, 8};
+        const Picture with = Shot();
+        const Vector3 at = guard->transform().position();
+        guard->transform().SetPosition(at + Vector3{0, -500, 0});
+        const Picture without = Shot();
+        guard->transform().SetPosition(at);
+        return Differing(with, without, r);
+    };
+    const Vector3 head{0, 1.65, 0}, floor{0.6, 0.15, 0};
+    EXPECT_GT(covered(head), 20) << "a standing guard's head";
+    health->TakeHit(10000);
+    for (int i = 0; i < 90; ++i) session_->Frame();
+    ASSERT_TRUE(guard->activeInHierarchy()) << "the body is gone before it could be seen";
+    EXPECT_LT(covered(head), 4) << "still standing";
+    EXPECT_GT(covered(floor) + covered(Vector3{-0.6, 0.15, 0}) + covered(Vector3{0, 0.15, 0.6}) +
+                  covered(Vector3{0, 0.15, -0.6}),
+              20)
+        << "nothing of it lies on the floor";
+}
+
+// The shop shows each item with its picture, its name and its price where the layout puts them.
+TEST_F(ScenePicturesTest, TheShopShowsAnItemsPictureNameAndPrice) {
+    Start("MainMenu");
+    ASSERT_TRUE(FrameUntil([&] {
+        GameObject* play = Find("Canvas/MainMenuPanel/ModePanel/PlayBtn");
+        return play && play->activeInHierarchy();
+    }));
+    for (int i = 0; i < 30; ++i) session_->Frame();
+    ASSERT_TRUE(Find("Canvas/MainMenuPanel/ModePanel/PlayBtn")->GetComponent<Button>()->Click());
+    const std::string item = "Canvas/WeaponSelectionPanel/ItemArea/PrimaryList/SMG";
+    GameObject* price = Find(item + "/Price");
+    ASSERT_NE(price, nullptr);
+    ASSERT_TRUE(FrameUntil([&] { return price->activeInHierarchy(); }));
+    for (int i = 0; i < 60; ++i) session_->Frame();
+    EXPECT_EQ(price->GetComponent<Text>()->text(), "40");
+    // Each part leaves its own pixels: drawn without it, its rectangle changes; the price's ink
+    // is gold.
+    for (const char* part : {"/Price", "/Label", "/Picture"}) {
+        GameObject* shown = Find(item + part);
+        ASSERT_NE(shown, nullptr) << part;
+        const Rect r = ScreenRect(*shown);
+        const Picture with = Shot();
+        shown->SetActive(false);
+        const Picture without = Shot();
+        shown->SetActive(true);
+        EXPECT_GT(Differing(with, without, r), 15) << part << " leaves nothing to see";
+        if (shown != price) continue;
+        double red = 0, blue = 0;
+        for (int y = static_cast<int>(r.y); y < r.yMax(); ++y)
+            for (int x = static_cast<int>(r.x); x < r.xMax(); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+                if (std::equal(&with.rgba[i], &with.rgba[i] + 3, &without.rgba[i])) continue;
+                red += with.rgba[i];
+                blue += with.rgba[i + 2];
+            }
+        EXPECT_GT(red, blue * 1.5) << "the price is not in gold";
+    }
 }
 
 }  // namespace

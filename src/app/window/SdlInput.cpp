@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "app/ScriptSteps.h"
@@ -64,21 +65,36 @@ double Direction(const std::set<std::string>& keys, const char* plus, const char
     return (p ? 1.0 : 0.0) - (m ? 1.0 : 0.0);
 }
 
-// The live button under the pause panel that resumes the mission, found by its binding.
-Button* ResumeButton(const GameManager& manager) {
-    const GameObject* panel = manager.pausePanel.get();
-    if (!panel || !panel->activeInHierarchy()) return nullptr;
+// The first live button under `root` bound to the manager's `method`.
+Button* BoundButton(const GameObject& root, const GameManager& manager, std::string_view method) {
     Button* found = nullptr;
     const auto visit = [&](const auto& self, const GameObject& o) -> void {
         if (found || !o.activeInHierarchy()) return;
         if (Button* b = o.GetComponent<Button>(); b && b->IsClickable())
             for (const MethodBinding& binding : b->onClick)
-                if (binding.method == "OnResumeBtnClick" && binding.target.get() == &manager)
-                    found = b;
+                if (binding.method == method && binding.target.get() == &manager) found = b;
         for (const auto& child : o.children()) self(self, *child);
     };
-    visit(visit, *panel);
+    visit(visit, root);
     return found;
+}
+
+// The live button under the pause panel that resumes the mission, found by its binding.
+Button* ResumeButton(const GameManager& manager) {
+    const GameObject* panel = manager.pausePanel.get();
+    if (!panel || !panel->activeInHierarchy()) return nullptr;
+    return BoundButton(*panel, manager, "OnResumeBtnClick");
+}
+
+// The pause button the person sees: the manager's own, or while driving or riding (its on-foot
+// layer hidden) the vehicle layer's, bound the same way under the same UI root.
+Button* PauseButton(const GameManager& manager) {
+    GameObject* pause = manager.pauseBtn.get();
+    if (!pause) return nullptr;
+    if (Button* b = pause->GetComponent<Button>(); b && b->IsClickable()) return b;
+    const GameObject* root = pause;
+    while (root->parent()) root = root->parent();
+    return BoundButton(*root, manager, "OnPauseBtnClick");
 }
 
 }  // namespace
@@ -271,8 +287,7 @@ void SdlInput::PressPause() {
     if (!manager) return;
     // Pressed again while paused, it resumes: the pause button stays live under the panel.
     Button* button = ResumeButton(*manager);
-    if (GameObject* pause = manager->pauseBtn.get(); !button && pause)
-        if (Button* b = pause->GetComponent<Button>(); b && b->IsClickable()) button = b;
+    if (!button) button = PauseButton(*manager);
     if (!button) return;
     if (recorder_) recorder_->Click(frame(), button->gameObject().path());
     button->Click();
