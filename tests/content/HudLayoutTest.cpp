@@ -1,8 +1,9 @@
 // The gameplay and highway screens as their scene files lay them out: on landscape phones and on a
 // desktop window, every button and hold button of a screen lies on the screen, clear of the
-// others, and takes a pointer at its centre while its screen shows; the pause, complete and fail
-// screens take the pointers meant for the HUD behind them; and a look that only decorates never
-// takes a pointer at all.
+// others, and takes a pointer at its centre while its screen shows; the pause, complete, fail and
+// loading screens lie over every HUD layer and take the pointers meant for it; a pause button is
+// live and on top on foot, driving and riding; and a look that only decorates never takes a
+// pointer at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "support/SceneFixtures.h"
 
@@ -172,12 +174,23 @@ const std::vector<Screen> kGameplayScreens = {
                          "PolaroidCanvas/C6_SullyPhoto", "PolaroidCanvas/C6_AndersonPhoto"}},
     {"driving", {"CarCanvas"}},
     {"riding", {"BikeCanvas"}},
+    {"driving, a call ringing", {"CarCanvas", "CarCanvas/ReceiveCallBtn"}},
+    {"riding, a call ringing", {"BikeCanvas", "BikeCanvas/ReceiveCallBtn"}},
+    {"a call while riding", {"ChatPanel", "CutCallBtn", "BikeCanvas"}},
     {"paused", {"PausePanel"}, {"on foot, a call ringing"}},
     {"paused, the other vibration button", {"PausePanel", "PausePanel/VibrationOnBtn"},
      {"on foot, a call ringing"}, {"PausePanel/VibrationOffBtn"}},
+    // A vehicle layer comes after the stopping screens in the tree; they still lie over it.
+    {"paused while driving", {"PausePanel"}, {"driving, a call ringing", "a call while driving"}},
+    {"paused while riding", {"PausePanel"}, {"riding, a call ringing", "a call while riding"}},
     {"mission complete", {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
      {"on foot, a call ringing", "in a call"}},
+    {"mission complete while driving",
+     {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
+     {"driving, a call ringing", "a call while driving"}},
     {"mission failed", {"MissionFailPanel"}, {"on foot, a call ringing", "in a call"}},
+    {"mission failed while riding", {"MissionFailPanel"},
+     {"riding, a call ringing", "a call while riding"}},
 };
 
 TEST_F(HudLayout, EveryGameplayScreenHasItsButtonsOnScreenApartAndOnTop) {
@@ -186,6 +199,77 @@ TEST_F(HudLayout, EveryGameplayScreenHasItsButtonsOnScreenApartAndOnTop) {
     ASSERT_FALSE(At("PausePanel/VibrationOnBtn").activeSelf());
     ASSERT_TRUE(At("PausePanel/VibrationOffBtn").activeSelf());
     for (const Screen& screen : kGameplayScreens) Check(screen, kGameplayScreens);
+}
+
+// Escape and a thumb find the pause in every control mode, a call on screen or not: exactly one
+// live button bound to the mission's pause, hit at its centre and drawn over everything it lies
+// under (the dialogue's letterbox bars included).
+TEST_F(HudLayout, APauseButtonIsLiveAndOnTopInEveryControlMode) {
+    Load("Gameplay");
+    const GameObject* manager = engine.activeScene().Find("Managers/GameManager");
+    ASSERT_NE(manager, nullptr);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> modes = {
+        {"on foot", {"TpsCanvas"}},
+        {"driving", {"CarCanvas"}},
+        {"driving, in a call", {"CarCanvas", "ChatPanel", "CutCallBtn"}},
+        {"riding", {"BikeCanvas"}},
+        {"riding, in a call", {"BikeCanvas", "ChatPanel", "CutCallBtn"}},
+    };
+    for (const auto& [mode, shows] : modes) {
+        SCOPED_TRACE(mode);
+        Show(shows);
+        std::vector<GameObject*> pauses;
+        for (GameObject* b : ButtonsOf(shows)) {
+            const Button* button = b->GetComponent<Button>();
+            if (!button) continue;  // a hold button
+            for (const MethodBinding& binding : button->onClick)
+                if (binding.method == "OnPauseBtnClick" && binding.target &&
+                    &binding.target->gameObject() == manager)
+                    pauses.push_back(b);
+        }
+        ASSERT_EQ(pauses.size(), 1u);
+        const GameObject& pause = *pauses.front();
+        for (const ScreenSize size : kSizes) {
+            SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+            UiLayout::Lay(RenderWorld::Of(engine), size.width, size.height, elements);
+            const UiElement& mine = Element(pause);
+            const UiElement* hit = UiLayout::HitTest(elements, Centre(mine.rect));
+            EXPECT_EQ(hit ? hit->object->path() : "the world", pause.path());
+            for (const UiElement& e : elements) {
+                if (&e <= &mine || Inside(*e.object, pause)) continue;
+                const bool drawn = e.object->GetComponent<Image>() || e.object->GetComponent<Text>();
+                const bool apart = e.rect.xMax() <= mine.rect.xMin() ||
+                                   mine.rect.xMax() <= e.rect.xMin() ||
+                                   e.rect.yMax() <= mine.rect.yMin() ||
+                                   mine.rect.yMax() <= e.rect.yMin();
+                EXPECT_TRUE(!drawn || apart) << e.object->path() << " draws over the pause button";
+            }
+        }
+    }
+}
+
+// While a scene loads, nothing of the screens it leaves shows through or takes a press.
+TEST_F(HudLayout, TheLoadingScreenLiesOverEveryLayerAndPanel) {
+    Load("Gameplay");
+    const std::vector<std::string> everything = {
+        "TpsCanvas", "TpsCanvas/ReceiveCallBtn", "CarCanvas", "BikeCanvas", "ChatPanel",
+        "CutCallBtn", "SkipBtn", "PausePanel", "MissionCompletePanel",
+        "MissionCompletePanel/TapToContinueBtn", "MissionFailPanel"};
+    std::vector<std::string> shows = everything;
+    shows.push_back("LoadingScreen");
+    Show(shows);
+    const std::vector<GameObject*> behind = ButtonsOf(everything);
+    ASSERT_GT(behind.size(), 20u);
+    for (const ScreenSize size : kSizes) {
+        UiLayout::Lay(RenderWorld::Of(engine), size.width, size.height, elements);
+        const UiElement& loading = Element(At("LoadingScreen"));
+        for (GameObject* button : behind) {
+            const UiElement* hit = UiLayout::HitTest(elements, Centre(Element(*button).rect));
+            EXPECT_TRUE(hit && Inside(*hit->object, At("LoadingScreen")))
+                << button->path() << " takes the pointer" << (hit ? " as " + hit->object->path() : "");
+            EXPECT_LT(&Element(*button), &loading) << button->path() << " draws over the loading";
+        }
+    }
 }
 
 TEST_F(HudLayout, TheHighwayScreensHaveTheirButtonsOnScreenApartAndOnTop) {

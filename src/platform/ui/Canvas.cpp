@@ -32,8 +32,8 @@ void Canvas::OnDisable() {
 }
 
 HL_REFLECT(Canvas, Component) {
-    HL_FIELDS(renderMode, referenceResolution, matchWidthOrHeight, sortingOrder,
-              worldUnitsPerPixel, overrideSorting, worldCamera);
+    HL_FIELDS(renderMode, referenceResolution, matchWidthOrHeight, sortingOrder, worldUnitsPerPixel,
+              overrideSorting, worldCamera);
 }
 
 }  // namespace hl

@@ -166,6 +166,8 @@ bool TakesPointers(const GameObject& object) {
     return false;
 }
 
+constexpr double kInvisibleAlpha = 0.01;
+
 bool Contains(const Rect& r, Vector2 p) {
     return p.x >= r.xMin() && p.x < r.xMax() && p.y >= r.yMin() && p.y < r.yMax();
 }
@@ -224,7 +226,8 @@ Rect UiLayout::ProjectWorldElement(const UiElement& element, const CameraView& v
 const UiElement* UiLayout::HitTest(const std::vector<UiElement>& elements, Vector2 screenPoint,
                                    const CameraView* view) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!TakesPointers(*it->object)) continue;
+        // What has faded out (a panel played out and not yet hidden) takes no pointers.
+        if (it->alpha < kInvisibleAlpha || !TakesPointers(*it->object)) continue;
         const bool world = it->canvas->renderMode == RenderMode::worldSpace;
         if (world && !view) continue;
         const Rect screen = world ? ProjectWorldElement(*it, *view) : it->rect;

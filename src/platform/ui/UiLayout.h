@@ -41,7 +41,7 @@ public:
                     std::vector<UiElement>& out);
 
     // The topmost element under a screen point that takes pointers: a live button or hold
-    // button, or a raycast-target image or text. World-space canvases are hit through `view`
+    // button, or a raycast-target image or text, that has not faded out. World-space canvases are hit through `view`
     // (the camera that shows them); without one they take no pointers. Null when the point
     // lands on the world.
     [[nodiscard]] static const UiElement* HitTest(const std::vector<UiElement>& elements,

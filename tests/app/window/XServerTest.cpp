@@ -51,11 +51,14 @@ std::vector<std::string> ChildEnvironment(const std::string& display) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            entry.rfind("SDL_VIDEODRIVER=", 0) == 0)
+            entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0)
             continue;
         env.push_back(entry);
     }
     if (!display.empty()) env.push_back("DISPLAY=" + display);
+    // Under a leak checker, what the system's D-Bus library keeps is not the game's to answer.
+    env.push_back("LSAN_OPTIONS=suppressions=" + std::string(HEISTLINE_TEST_DATA) +
+                  "/../app/window/x11-leaks.supp");
     return env;
 }
 

@@ -245,9 +245,16 @@ TEST_F(UiLayoutTest, GroupsAndPanelAnimationsFadeTheirSubtrees) {
     Lay(1920, 1080);
     EXPECT_NEAR(Element(inner).alpha, 0.125, 1e-9);
     EXPECT_NEAR(Element(inner).rect.y, anim.slideOffset.y * 0.5, 1e-9);
+    inner.AddComponent<Image>();
+    GameObject& below = Create("Below");
+    below.AddComponent<Canvas>().sortingOrder = -1;
+    Ui("Behind", &below, {0, 0}, {1, 1}, {0, 0}).AddComponent<Button>();
+    Lay(1920, 1080);
+    EXPECT_EQ(Hit(960, 540), &inner) << "a panel half faded still takes pointers";
     Frames(3, 0.5);
     Lay(1920, 1080);
     EXPECT_DOUBLE_EQ(Element(inner).alpha, 0);
+    EXPECT_EQ(Hit(960, 540)->name(), "Behind") << "a panel faded out lets pointers through";
 }
 
 TEST_F(UiLayoutTest, WorldCanvasesAreHitWhereTheCameraShowsThem) {

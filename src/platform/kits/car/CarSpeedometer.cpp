@@ -57,7 +57,8 @@ void CarSpeedometer::Show() {
         return;
     }
     const CarController* shown = shownCar();
-    const double kmh = shown && std::isfinite(shown->speed) ? std::max(0.0, double(shown->speed)) : 0;
+    const double kmh =
+        shown && std::isfinite(shown->speed) ? std::max(0.0, double(shown->speed)) : 0;
     if (Text* label = speedText.get())
         label->SetText(std::to_string(static_cast<long long>(std::trunc(kmh))));
     if (Image* fill = gauge.get())
