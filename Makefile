@@ -9,8 +9,15 @@ build: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
+# Without a display the autopilot plays headless, and the run is drawn as a comic strip to look
+# through afterwards.
 play: build
-	build/release/heistline play $(ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  build/release/heistline play $(ARGS); \
+	else \
+	  build/release/heistline play --storyboard build/storyboard $(ARGS) && \
+	  echo "make play: no display here, so the autopilot played; open build/storyboard/index.html to see the run"; \
+	fi
 
 test: setup
 	@cmake --preset debug >/dev/null
