@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "MidWave.h"
 #include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -19,13 +20,12 @@
 namespace {
 
 constexpr int kRounds = 5;
-constexpr int kWaveEnemies = 3;      // the first wave of chapter 1
-constexpr double kSetUpLimit = 120;  // seconds of real time to reach the wave
-constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMemoryBudgetMiB = 64;
-constexpr const char* kWaveEntrance = "Chapters/Chapter0/Checkpoint0/LotEntrance";
 
 using bench::Best;
+using bench::kFrameSeconds;
+using bench::LivingEnemies;
+using bench::MidWave;
 using bench::NanosPerIteration;
 
 Best gameplayFrameNs, emptyFrameNs;
@@ -43,42 +43,6 @@ double ResidentMiB() {
         std::getline(status, key);
     }
     return 0;
-}
-
-std::size_t LivingEnemies() {
-    std::size_t living = 0;
-    for (hl::GameObject* enemy : hl::GameObject::FindGameObjectsWithTag("Enemy")) {
-        const auto* health = enemy->GetComponent<hl::HealthComponent>();
-        living += health && health->Health > 0;
-    }
-    return living;
-}
-
-// Plays chapter 1 until its first wave stands, then keeps the player from dying, so that every
-// measured frame is a frame of the same fight.
-std::unique_ptr<hl::Session> MidWave() {
-    hl::SessionOptions options;
-    options.contentDir = HEISTLINE_CONTENT_DIR;
-    options.memoryProfile = true;
-    options.frameTime = kFrameSeconds;
-    auto session = std::make_unique<hl::Session>(options);
-    session->profile().Set("SelectedChapter", std::int32_t{0});
-    session->Start("Gameplay");
-    hl::Engine& engine = session->engine();
-    // The wave starts when the player walks into the lot once the objective is up: the stick is
-    // pushed ahead from then until the wave stands, then let go.
-    while (LivingEnemies() < kWaveEnemies) {
-        if (engine.clock().unscaledTime() > kSetUpLimit) return nullptr;
-        const hl::GameObject* entrance = engine.activeScene().Find(kWaveEntrance);
-        engine.input().SetAxis("Vertical", entrance && entrance->activeInHierarchy() ? 1 : 0);
-        session->Frame();
-    }
-    engine.input().SetAxis("Vertical", 0);
-    hl::GameObject* player = hl::GameObject::FindWithTag("Player");
-    auto* health = player ? player->GetComponent<hl::HealthComponent>() : nullptr;
-    if (!health) return nullptr;
-    health->MaxHealth = health->Health = 1e12;
-    return session;
 }
 
 void BM_GameplayMidWave(benchmark::State& state) {

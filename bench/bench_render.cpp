@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "MidWave.h"
 #include "app/Session.h"
 #include "app/window/OffscreenView.h"
 #include "platform/core/Engine.h"
@@ -31,52 +32,18 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kWaveEnemies = 3;      // the first wave of chapter 1
-constexpr double kSetUpLimit = 120;  // seconds of real time to reach the wave
-constexpr double kFrameSeconds = 1.0 / 60;
-constexpr const char* kWaveEntrance = "Chapters/Chapter0/Checkpoint0/LotEntrance";
 constexpr double kFrameBudget = 1.5;
 constexpr double kUpkeepBudget = 1.0;
 
 using bench::Best;
+using bench::kFrameSeconds;
+using bench::LivingEnemies;
+using bench::MidWave;
 using bench::NanosPerIteration;
 
 Best renderFrameNs, sameTrianglesNs, upkeepNs, engineFrameNs;
 std::size_t frameTriangles = 0;
 std::size_t cameraCount = 0;
-
-std::size_t LivingEnemies() {
-    std::size_t living = 0;
-    for (hl::GameObject* enemy : hl::GameObject::FindGameObjectsWithTag("Enemy")) {
-        const auto* health = enemy->GetComponent<hl::HealthComponent>();
-        living += health && health->Health > 0;
-    }
-    return living;
-}
-
-// Chapter 1 until its first wave stands, the player kept from dying, as bench_gameplay plays it.
-std::unique_ptr<hl::Session> MidWave() {
-    hl::SessionOptions options;
-    options.contentDir = HEISTLINE_CONTENT_DIR;
-    options.memoryProfile = true;
-    options.frameTime = kFrameSeconds;
-    auto session = std::make_unique<hl::Session>(options);
-    session->profile().Set("SelectedChapter", std::int32_t{0});
-    session->Start("Gameplay");
-    hl::Engine& engine = session->engine();
-    while (LivingEnemies() < kWaveEnemies) {
-        if (engine.clock().unscaledTime() > kSetUpLimit) return nullptr;
-        const hl::GameObject* entrance = engine.activeScene().Find(kWaveEntrance);
-        engine.input().SetAxis("Vertical", entrance && entrance->activeInHierarchy() ? 1 : 0);
-        session->Frame();
-    }
-    engine.input().SetAxis("Vertical", 0);
-    hl::GameObject* player = hl::GameObject::FindWithTag("Player");
-    auto* health = player ? player->GetComponent<hl::HealthComponent>() : nullptr;
-    if (!health) return nullptr;
-    health->MaxHealth = health->Health = 1e12;
-    return session;
-}
 
 struct Scene {
     std::unique_ptr<hl::Session> session;
