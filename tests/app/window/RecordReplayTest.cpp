@@ -1,14 +1,21 @@
 // Recording and replay: a session a person plays in the window through SDL events (clicks, a
-// drag that scrolls, keys, a swipe, the wheel, Escape) is written as a script, and `heistline run`
-// replays it headless to the same trace, byte for byte.
+// drag that scrolls, keys, a swipe, the wheel, Escape; chapter 1 won with the keys and the mouse)
+// is written as a script, and `heistline run` replays it headless to the same trace, byte for byte.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "app/AutopilotHint.h"
 #include "app/ScriptRunner.h"
 #include "app/window/WindowedRun.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/kits/character/HealthComponent.h"
 #include "platform/kits/character/ThirdPersonController.h"
 #include "platform/ui/Button.h"
@@ -191,6 +198,110 @@ TEST(RecordReplayTest, TheAutopilotInTheWindowWritesTheHeadlessTraceAndReplaysTo
     EXPECT_NE(windowed.find("\"kind\":\"click\""), std::string::npos) << "the autopilot pressed on";
     EXPECT_TRUE(windowed == test::ReadFile(headless)) << "the window's run wrote another trace";
     EXPECT_TRUE(ActionsOf(recorded.script) == std::set<std::string>{"expect"});
+    ExpectTheReplayWritesTheSameTrace(dir, recorded);
+}
+
+void CollectGoals(const GameObject& object, std::vector<const GameObject*>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (const auto* hint = object.GetComponent<AutopilotHint>(); hint && hint->role == "goal")
+        out.push_back(&object);
+    for (const auto& child : object.children()) CollectGoals(*child, out);
+}
+
+// What a person sees of the mission: the nearest enemy still standing, else where the objective's
+// marker points (the nearest active goal).
+struct Sight {
+    Vector3 point;
+    bool enemy = false;
+};
+std::optional<Sight> Look(Engine& engine, const GameObject& player) {
+    const Vector3 at = player.transform().position();
+    std::optional<Sight> best;
+    double bestDistance = 40;  // farther enemies are out of sight
+    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
+        const auto* health = enemy->GetComponent<HealthComponent>();
+        const double d = (enemy->transform().position() - at).magnitude();
+        if (health && health->Health > 0 && d < bestDistance)
+            best = Sight{enemy->transform().position(), true}, bestDistance = d;
+    }
+    if (best) return best;
+    std::vector<const GameObject*> goals;
+    for (const auto& root : engine.activeScene().rootObjects()) CollectGoals(*root, goals);
+    bestDistance = std::numeric_limits<double>::max();
+    for (const GameObject* goal : goals) {
+        const double d = (goal->transform().position() - at).magnitude();
+        if (d < bestDistance) best = Sight{goal->transform().position(), false}, bestDistance = d;
+    }
+    return best;
+}
+
+// A person plays chapter 1 to its end with the keyboard and the mouse only: skip the opening,
+// turn with right-drags toward what matters, walk with W, fire with Ctrl, answer the call and
+// tap to continue with clicks. The chapter is won, and the recording replays to the same trace.
+TEST(RecordReplayTest, APersonWinsChapterOneWithKeysAndTheMouseAndTheRecordingReplays) {
+    test::ScratchDir dir;
+    const Recorded recorded = Paths(dir);
+    {
+        SessionOptions session = test::WindowSession();
+        session.traceFile = recorded.played;
+        PlayOptions play;
+        play.startScene = "Gameplay";
+        play.record = recorded.script;
+        WindowedRun run(play, session, 320, 180);
+        ASSERT_TRUE(run.ok()) << run.error;
+        ASSERT_TRUE(Press(run, "Canvas/SkipBtn"));
+        bool walking = false, firing = false;
+        const auto hold = [&](SDL_Keycode key, bool& held, bool want) {
+            if (held != want) run.Key(key, want);
+            held = want;
+        };
+        bool won = false;
+        for (int turn = 0; turn < 6000 && !won; ++turn) {
+            won = run.engine().activeScene().name() == "MainMenu";
+            for (const char* button : {"Canvas/TpsCanvas/ReceiveCallBtn",
+                                       "Canvas/MissionCompletePanel/TapToContinueBtn"})
+                if (Ready(run, button)) {
+                    hold(SDLK_w, walking, false);
+                    hold(SDLK_LCTRL, firing, false);
+                    ASSERT_TRUE(Press(run, button)) << button;
+                }
+            GameObject* player = nullptr;
+            for (GameObject* tagged : GameObject::FindGameObjectsWithTag("Player"))
+                if (tagged->GetComponent<HealthComponent>()) player = tagged;
+            const std::optional<Sight> sight = player ? Look(run.engine(), *player) : std::nullopt;
+            if (!player || !sight || !PlayerControllable()) {
+                hold(SDLK_w, walking, false);
+                hold(SDLK_LCTRL, firing, false);
+                if (!run.Step()) break;
+                continue;
+            }
+            Vector3 to = sight->point - player->transform().position();
+            to.y = 0;
+            Vector3 facing = player->transform().forward();
+            facing.y = 0;
+            const double off = Vector3::SignedAngle(facing, to, Vector3::up);
+            const bool enemy = sight->enemy;
+            hold(SDLK_LCTRL, firing, enemy && std::abs(off) < 12);
+            hold(SDLK_w, walking, !enemy && std::abs(off) < 25 && to.magnitude() > 0.4);
+            if (std::abs(off) > 4) {
+                // A right-drag turns 180 degrees per window height.
+                const Vector2 centre{run.window().width() * 0.5, run.window().height() * 0.5};
+                const double pixels = std::clamp(off, -60.0, 60.0) * run.window().height() / 180.0;
+                Drag(run, centre, centre + Vector2{pixels, 0}, SDL_BUTTON_RIGHT);
+            } else if (!run.Step()) {
+                break;
+            }
+        }
+        hold(SDLK_w, walking, false);
+        hold(SDLK_LCTRL, firing, false);
+        EXPECT_TRUE(won) << "chapter 1 was not won by the keys and the mouse: " << run.stopped;
+        bool completed = false;
+        for (const TraceEvent& e : run.trace.events)
+            completed = completed ||
+                        (e.kind == "analytics" && e.data.value("name", "") == "Chapter_1_Complete");
+        EXPECT_TRUE(completed);
+        run.run().Stop("the chapter is won");
+    }
     ExpectTheReplayWritesTheSameTrace(dir, recorded);
 }
 
