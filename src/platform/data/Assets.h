@@ -2,6 +2,7 @@
 // properties the code reads: a clip's length, a material's colour, an animation's events.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,7 +113,13 @@ class AssetDatabase {
 public:
     AudioClip& AddAudioClip(const AudioClip& clip) { return Put(audio_, clip); }
     Sprite& AddSprite(const Sprite& sprite) { return Put(sprites_, sprite); }
-    Material& AddMaterial(const Material& material) { return Put(materials_, material); }
+    // Every declaration counts as an edit of the materials, as effects change colours through it.
+    Material& AddMaterial(const Material& material) {
+        ++materialEdits_;
+        return Put(materials_, material);
+    }
+    // Rises with every AddMaterial, so a view can keep colours it read until it changes.
+    [[nodiscard]] std::uint64_t materialEdits() const { return materialEdits_; }
     AnimationClip& AddAnimationClip(const AnimationClip& clip) { return Put(animations_, clip); }
     AnimatorGraph& AddAnimatorGraph(const AnimatorGraph& graph) { return Put(graphs_, graph); }
 
@@ -141,6 +148,7 @@ private:
         return it == table.end() ? nullptr : it->second.get();
     }
 
+    std::uint64_t materialEdits_ = 0;
     Table<AudioClip> audio_;
     Table<Sprite> sprites_;
     Table<Material> materials_;

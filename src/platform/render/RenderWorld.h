@@ -52,7 +52,7 @@ private:
 
 class RenderWorld final : public System {
 public:
-    explicit RenderWorld(Engine&) {}
+    explicit RenderWorld(Engine& engine) : assets_(&engine.assets()) {}
 
     // The engine's render data, made on first use.
     [[nodiscard]] static RenderWorld& Of(Engine& engine) {
@@ -63,6 +63,12 @@ public:
     LiveList<Light> lights;
     LiveList<Camera> cameras;
     LiveList<Canvas> canvases;
+
+    // How often the materials were edited in place (see AssetDatabase::materialEdits).
+    [[nodiscard]] std::uint64_t materialEdits() const { return assets_->materialEdits(); }
+
+private:
+    const AssetDatabase* assets_;
 };
 
 }  // namespace hl

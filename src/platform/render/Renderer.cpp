@@ -20,6 +20,7 @@ bool Renderer::hasOwnMaterial() const {
 }
 
 void Renderer::SetMaterial(AssetRef<Material> value) {
+    ++lookVersion_;
     sharedMaterial = value;
     own_.reset();
 }
@@ -38,6 +39,7 @@ Material& Renderer::OwnMaterial() {
 }
 
 void Renderer::SetColor(std::string_view property, Color value) {
+    ++lookVersion_;
     Material& own = OwnMaterial();
     if (property == kMainColor)
         own.color = value;
@@ -46,6 +48,7 @@ void Renderer::SetColor(std::string_view property, Color value) {
 }
 
 void Renderer::SetTextureOffset(std::string_view property, Vector2 offset) {
+    ++lookVersion_;
     OwnMaterial();
     own_->textureOffsets.insert_or_assign(std::string(property), offset);
 }

@@ -4,6 +4,7 @@
 // renderer per part, on child objects.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ class Renderer final : public Component {
     // The offset set through this renderer's own copy; (0, 0) when none was set.
     [[nodiscard]] Vector2 textureOffset(std::string_view property) const;
 
+    // Rises with every change made through the renderer's methods (material, colours, offsets),
+    // so a view can keep what it read of the material until it changes.
+    [[nodiscard]] std::uint64_t lookVersion() const { return lookVersion_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -60,6 +65,7 @@ private:
     [[nodiscard]] const OwnCopy* ownCopy() const;
 
     std::optional<OwnCopy> own_;
+    std::uint64_t lookVersion_ = 0;
     LiveSlot slot_;
 };
 

@@ -112,6 +112,11 @@ void DrawList::Gather(const RenderWorld& world) {
     // up once for the run of them.
     const Material* lastMaterial = nullptr;
     Color lastEmission = Color::black;
+    // While no material was edited in place, a renderer whose pose, look version, shared
+    // material and shape are as they were is not read any further.
+    const std::uint64_t edits = world.materialEdits();
+    const bool materialsAsBefore = edits == materialEdits_;
+    materialEdits_ = edits;
     for (const Renderer* r : world.renderers.items()) {
         if (r->shape == Shape::none) continue;
         if (n == items_.size()) {
@@ -122,6 +127,12 @@ void DrawList::Gather(const RenderWorld& world) {
         }
         const std::size_t index = n++;
         Item& item = items_[index];
+        if (materialsAsBefore && item.renderer == r && item.pose == r->transform().poseVersion() &&
+            item.look == r->lookVersion() && item.shared == r->sharedMaterial.get() &&
+            item.shape == r->shape && Same(item.size, r->size) && Same(item.center, r->center))
+            continue;
+        item.look = r->lookVersion();
+        item.shared = r->sharedMaterial.get();
         const Material* material = r->material();
         const Color color = material ? material->color : Color::white;
         if (material != lastMaterial) {

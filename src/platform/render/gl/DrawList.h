@@ -86,6 +86,8 @@ private:
     struct Item {
         const Renderer* renderer = nullptr;
         std::uint64_t pose = 0;
+        std::uint64_t look = 0;             // the renderer's look version when last read
+        const Material* shared = nullptr;  // its shared material then
         const Material* material = nullptr;
         Color color;
         Color emission;
@@ -95,6 +97,7 @@ private:
     };
     // Makes item `index`'s instance, sphere and batch key from its renderer.
     void Make(std::size_t index, const Renderer& r);
+    std::uint64_t materialEdits_ = ~std::uint64_t{0};  // as of the last Gather
 
     // A light's pose as last read, kept while its pose version stands.
     struct LightPose {

@@ -153,6 +153,21 @@ TEST_F(DrawListTest, AKeptInstanceFollowsEveryChangeOfWhatItWasMadeFrom) {
     Draw();
     ASSERT_EQ(out.batches.size(), 1u);
     EXPECT_EQ(out.batches[0].shape, Shape::sphere);
+    // Back to the shared material, which an effect then edits in place through the assets.
+    r.SetMaterial(r.sharedMaterial);
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].color[1], 1) << "the shared material again";
+    Material edited = *r.sharedMaterial;
+    edited.color = {0.25, 0.5, 0.75, 1};
+    engine.assets().AddMaterial(edited);
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].color[0], 0.25f) << "the shared material edited in place";
+    Material swapped;
+    swapped.name = "Other";
+    swapped.color = {0, 0, 1, 1};
+    r.sharedMaterial = &engine.assets().AddMaterial(swapped);
+    Draw();
+    EXPECT_FLOAT_EQ(out.instances[0].color[2], 1) << "another shared material set by the field";
 }
 
 TEST_F(DrawListTest, ACapsuleKnowsItsCapRadiusOverItsHeight) {
