@@ -84,7 +84,8 @@ protected:
         std::vector<UiElement> elements;
         UiLayout::Lay(RenderWorld::Of(engine()), kWidth, kHeight, elements);
         for (const UiElement& e : elements)
-            if (e.object == &object) return {e.rect.x, kHeight - e.rect.yMax(), e.rect.width, e.rect.height};
+            if (e.object == &object)
+                return {e.rect.x, kHeight - e.rect.yMax(), e.rect.width, e.rect.height};
         ADD_FAILURE() << object.path() << " is not laid out";
         return {};
     }
@@ -201,7 +202,8 @@ TEST_F(ScenePicturesTest, ThePlayersHealthBarShrinksAfterAHit) {
     ASSERT_NE(health, nullptr);
     // Once the mission is under way: the bar has stayed up for two seconds.
     int shownFor = 0;
-    ASSERT_TRUE(FrameUntil([&] { return (shownFor = fill->activeInHierarchy() ? shownFor + 1 : 0) > 120; }));
+    ASSERT_TRUE(FrameUntil(
+        [&] { return (shownFor = fill->activeInHierarchy() ? shownFor + 1 : 0) > 120; }));
     const Rect bar = ScreenRect(*fill);
     const Rect leftEnd{bar.x + bar.width * 0.05, bar.y, bar.width * 0.2, bar.height};
     const Rect rightEnd{bar.x + bar.width * 0.75, bar.y, bar.width * 0.2, bar.height};
@@ -213,7 +215,8 @@ TEST_F(ScenePicturesTest, ThePlayersHealthBarShrinksAfterAHit) {
     GameObject* flash = Find("Canvas/TpsCanvas/HitFlash");
     ASSERT_NE(flash, nullptr);
     session_->Frame();
-    ASSERT_TRUE(FrameUntil([&] { return !flash->activeInHierarchy(); })) << "the hit's red flash stays";
+    ASSERT_TRUE(FrameUntil([&] { return !flash->activeInHierarchy(); }))
+        << "the hit's red flash stays";
     ASSERT_TRUE(fill->activeInHierarchy());
     const Picture hurt = Shot();
     const Color emptied = hurt.MeanColor(rightEnd);

@@ -30,7 +30,7 @@ struct AudioClip {
 // portrait's initials), tinted by the image that shows it.
 enum class SpriteShape { rect, roundedRect, circle, ring, diamond };
 inline constexpr const char* kSpriteShapeNames[] = {"rect", "roundedRect", "circle", "ring",
-                                                     "diamond"};
+                                                    "diamond"};
 
 struct Sprite {
     static constexpr AssetKind kKind = AssetKind::Sprite;

@@ -114,7 +114,8 @@ void SceneAssetReader::FillSprite(const json& node, Sprite& sprite) {
         } else if (key == "shape") {
             std::string shape;
             if (!check_.ReadString(it.value(), shape)) continue;
-            const auto found = std::find(std::begin(kSpriteShapeNames), std::end(kSpriteShapeNames), shape);
+            const auto found =
+                std::find(std::begin(kSpriteShapeNames), std::end(kSpriteShapeNames), shape);
             if (found == std::end(kSpriteShapeNames))
                 check_.Report("expected one of rect, roundedRect, circle, ring, diamond, got " +
                               JsonChecker::Quoted(shape));

@@ -1,8 +1,8 @@
 // Reading and parsing scene files; the checks themselves are the validator's.
 #include "platform/data/SceneBlueprint.h"
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/SceneValidator.h"

@@ -35,8 +35,8 @@ private:
     Routine Play(double seconds, bool in);
 
     Coroutine playing_;
-    bool shownIn_ = true;        // the last play was a play-in (or none was)
-    double playStart_ = 0;       // real time
+    bool shownIn_ = true;   // the last play was a play-in (or none was)
+    double playStart_ = 0;  // real time
     double playSeconds_ = 0;
 };
 

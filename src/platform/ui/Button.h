@@ -20,7 +20,9 @@ class Button final : public Component {
     void RemoveAllListeners() { listeners_.clear(); }
     [[nodiscard]] bool IsClickable() const;
     // The tint for the image on the button's object, from the pointer over it.
-    [[nodiscard]] Color tint() const { return colors.Tint(interactable, pointer.hovered, pointer.pressed); }
+    [[nodiscard]] Color tint() const {
+        return colors.Tint(interactable, pointer.hovered, pointer.pressed);
+    }
 
     bool interactable = true;
     std::vector<MethodBinding> onClick;

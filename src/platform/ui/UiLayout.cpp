@@ -7,8 +7,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/CameraView.h"
 #include "platform/kits/PanelAnimation.h"
+#include "platform/render/CameraView.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace hl {
@@ -99,18 +100,21 @@ struct Layers {
 Rect Scrolled(const Rect& content, const Rect& view, const ScrollView& scroll) {
     Rect r = content;
     if (scroll.horizontal)
-        r.x = view.x - std::max(0.0, content.width - view.width) * scroll.horizontalNormalizedPosition();
+        r.x = view.x -
+              std::max(0.0, content.width - view.width) * scroll.horizontalNormalizedPosition();
     if (scroll.vertical)
-        r.y = view.yMax() - content.height +
-              std::max(0.0, content.height - view.height) * (1 - scroll.verticalNormalizedPosition());
+        r.y =
+            view.yMax() - content.height +
+            std::max(0.0, content.height - view.height) * (1 - scroll.verticalNormalizedPosition());
     return r;
 }
 
 // A canvas object itself (`isRoot`) takes the rectangle it is given: the screen, or its own size
 // about its pivot in the world.
-void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollView* scrolledBy,
-             const Rect& scrollView, Layers& layers, std::size_t layer, bool isRoot = false) {
-    const RectTransform* rt = isRoot ? nullptr : object.GetComponent<RectTransform>();
+void LayTree(GameObject& object, const UiParts& parts, const Rect& parent, Inherited in,
+             const ScrollView* scrolledBy, const Rect& scrollView, Layers& layers,
+             std::size_t layer, bool isRoot = false) {
+    const RectTransform* rt = isRoot ? nullptr : parts.rect;
     Rect rect = rt ? rt->Place(parent) : parent;
     if (scrolledBy) rect = Scrolled(rect, scrollView, *scrolledBy);
     if (!isRoot) {
@@ -127,17 +131,17 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
             in.centre = in.pixels ? Vector2{at.x * in.scale, at.y * in.scale} : at;
         }
     }
-    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled())
+    if (const CanvasGroup* g = parts.group; g && g->isActiveAndEnabled())
         in.alpha *= std::clamp(g->alpha, 0.0, 1.0);
-    if (const PanelAnimation* panel = object.GetComponent<PanelAnimation>()) {
+    if (const PanelAnimation* panel = parts.panel) {
         const double shown = panel->visibility();
         in.alpha *= shown;
         rect.x += panel->slideOffset.x * (1 - shown);
         rect.y += panel->slideOffset.y * (1 - shown);
     }
     layers.Add(layer, {&object, in.canvas, in.pixels ? Scaled(rect, in.scale) : rect, in.scale,
-                       in.alpha, in.clipped, in.clip, in.angle, in.centre});
-    const ScrollView* scroll = object.GetComponent<ScrollView>();
+                       in.alpha, in.clipped, in.clip, in.angle, in.centre, parts});
+    const ScrollView* scroll = parts.scroll;
     if (scroll && !scroll->isActiveAndEnabled()) scroll = nullptr;
     if (scroll) {
         const Rect mine = in.pixels ? Scaled(rect, in.scale) : rect;
@@ -148,21 +152,19 @@ void LayTree(GameObject& object, const Rect& parent, Inherited in, const ScrollV
         if (!child->activeInHierarchy()) continue;
         const bool isContent = scroll && scroll->content.get() == child.get();
         std::size_t into = layer;
-        if (const Canvas* nested = child->GetComponent<Canvas>();
+        const UiParts childParts = UiParts::Of(*child);
+        if (const Canvas* nested = childParts.canvas;
             nested && nested->overrideSorting && nested->isActiveAndEnabled())
             into = layers.Open(!in.pixels, nested->sortingOrder);
-        LayTree(*child, rect, in, isContent ? scroll : nullptr, rect, layers, into);
+        LayTree(*child, childParts, rect, in, isContent ? scroll : nullptr, rect, layers, into);
     }
 }
 
-bool TakesPointers(const GameObject& object) {
-    if (const Button* b = object.GetComponent<Button>(); b && b->isActiveAndEnabled()) return true;
-    if (const HoldButton* h = object.GetComponent<HoldButton>(); h && h->isActiveAndEnabled())
-        return true;
-    if (const Image* i = object.GetComponent<Image>(); i && i->isActiveAndEnabled())
-        return i->raycastTarget;
-    if (const Text* t = object.GetComponent<Text>(); t && t->isActiveAndEnabled())
-        return t->raycastTarget;
+bool TakesPointers(const UiParts& p) {
+    if (p.button && p.button->isActiveAndEnabled()) return true;
+    if (p.hold && p.hold->isActiveAndEnabled()) return true;
+    if (p.image && p.image->isActiveAndEnabled()) return p.image->raycastTarget;
+    if (p.text && p.text->isActiveAndEnabled()) return p.text->raycastTarget;
     return false;
 }
 
@@ -173,6 +175,48 @@ bool Contains(const Rect& r, Vector2 p) {
 }
 
 }  // namespace
+
+UiParts UiParts::Of(const GameObject& object) {
+    // The UI types are final, so comparing the exact type is enough and cheaper than a search
+    // per type.
+    static const TypeInfo* const rectType = &RectTransform::StaticType();
+    static const TypeInfo* const groupType = &CanvasGroup::StaticType();
+    static const TypeInfo* const panelType = &PanelAnimation::StaticType();
+    static const TypeInfo* const scrollType = &ScrollView::StaticType();
+    static const TypeInfo* const imageType = &Image::StaticType();
+    static const TypeInfo* const textType = &Text::StaticType();
+    static const TypeInfo* const sliderType = &Slider::StaticType();
+    static const TypeInfo* const buttonType = &Button::StaticType();
+    static const TypeInfo* const holdType = &HoldButton::StaticType();
+    static const TypeInfo* const canvasType = &Canvas::StaticType();
+    UiParts p;
+    for (const auto& c : object.components()) {
+        const TypeInfo* t = &c->type();
+        const Component* k = c.get();
+        // The first of each kind, as GetComponent would find it.
+        if (t == rectType && !p.rect)
+            p.rect = static_cast<const RectTransform*>(k);
+        else if (t == groupType && !p.group)
+            p.group = static_cast<const CanvasGroup*>(k);
+        else if (t == panelType && !p.panel)
+            p.panel = static_cast<const PanelAnimation*>(k);
+        else if (t == scrollType && !p.scroll)
+            p.scroll = static_cast<const ScrollView*>(k);
+        else if (t == imageType && !p.image)
+            p.image = static_cast<const Image*>(k);
+        else if (t == textType && !p.text)
+            p.text = static_cast<const Text*>(k);
+        else if (t == sliderType && !p.slider)
+            p.slider = static_cast<const Slider*>(k);
+        else if (t == buttonType && !p.button)
+            p.button = static_cast<const Button*>(k);
+        else if (t == holdType && !p.hold)
+            p.hold = static_cast<const HoldButton*>(k);
+        else if (t == canvasType && !p.canvas)
+            p.canvas = static_cast<const Canvas*>(k);
+    }
+    return p;
+}
 
 void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHeight,
                    std::vector<UiElement>& out) {
@@ -189,14 +233,15 @@ void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHe
             const Vector2 size = rt ? rt->sizeDelta : Vector2{100, 100};
             const Vector2 pivot = rt ? rt->pivot : Vector2{0.5, 0.5};
             const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-            LayTree(object, own, {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}, 0, {}},
-                    nullptr, {}, layers, layer, true);
+            LayTree(object, UiParts::Of(object), own,
+                    {canvas, canvas->worldUnitsPerPixel, false, 1, false, {}, 0, {}}, nullptr, {},
+                    layers, layer, true);
             continue;
         }
         const double scale = canvas->ScaleFactor(screenWidth, screenHeight);
         const Rect screen{0, 0, screenWidth / scale, screenHeight / scale};
-        LayTree(object, screen, {canvas, scale, true, 1, false, {}, 0, {}}, nullptr, {}, layers,
-                layer, true);
+        LayTree(object, UiParts::Of(object), screen, {canvas, scale, true, 1, false, {}, 0, {}},
+                nullptr, {}, layers, layer, true);
     }
     layers.Sort();
 }
@@ -227,11 +272,12 @@ const UiElement* UiLayout::HitTest(const std::vector<UiElement>& elements, Vecto
                                    const CameraView* view) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         // What has faded out (a panel played out and not yet hidden) takes no pointers.
-        if (it->alpha < kInvisibleAlpha || !TakesPointers(*it->object)) continue;
+        if (it->alpha < kInvisibleAlpha || !TakesPointers(it->parts)) continue;
         const bool world = it->canvas->renderMode == RenderMode::worldSpace;
         if (world && !view) continue;
         const Rect screen = world ? ProjectWorldElement(*it, *view) : it->rect;
-        if (Contains(screen, screenPoint) && (!it->clipped || world || Contains(it->clip, screenPoint)))
+        if (Contains(screen, screenPoint) &&
+            (!it->clipped || world || Contains(it->clip, screenPoint)))
             return &*it;
     }
     return nullptr;

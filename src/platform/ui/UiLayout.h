@@ -11,10 +11,36 @@
 
 namespace hl {
 
+class Button;
 class Canvas;
+class CanvasGroup;
 class GameObject;
+class HoldButton;
+class Image;
+class PanelAnimation;
+class RectTransform;
+class ScrollView;
+class Slider;
+class Text;
 class RenderWorld;
 struct CameraView;
+
+// The UI components of an object that layout, drawing and hit tests read, found in one pass
+// over its components; null where it has none.
+struct UiParts {
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+    const PanelAnimation* panel = nullptr;
+    const ScrollView* scroll = nullptr;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const Slider* slider = nullptr;
+    const Button* button = nullptr;
+    const HoldButton* hold = nullptr;
+    const Canvas* canvas = nullptr;
+
+    [[nodiscard]] static UiParts Of(const GameObject& object);
+};
 
 struct UiElement {
     GameObject* object = nullptr;
@@ -31,6 +57,7 @@ struct UiElement {
     // (the pivot of the turned object, in the rectangle's units). A child turns with its parent.
     double angle = 0;
     Vector2 centre;
+    UiParts parts;
 };
 
 class UiLayout {
@@ -41,17 +68,16 @@ public:
                     std::vector<UiElement>& out);
 
     // The topmost element under a screen point that takes pointers: a live button or hold
-    // button, or a raycast-target image or text, that has not faded out. World-space canvases are hit through `view`
-    // (the camera that shows them); without one they take no pointers. Null when the point
-    // lands on the world.
+    // button, or a raycast-target image or text, that has not faded out. World-space canvases are
+    // hit through `view` (the camera that shows them); without one they take no pointers. Null when
+    // the point lands on the world.
     [[nodiscard]] static const UiElement* HitTest(const std::vector<UiElement>& elements,
                                                   Vector2 screenPoint,
                                                   const CameraView* view = nullptr);
 
     // The screen rectangle a world-space element covers through `view`, its canvas facing the
     // camera about the canvas object's position; empty when that lies behind the camera.
-    [[nodiscard]] static Rect ProjectWorldElement(const UiElement& element,
-                                                  const CameraView& view);
+    [[nodiscard]] static Rect ProjectWorldElement(const UiElement& element, const CameraView& view);
 };
 
 }  // namespace hl

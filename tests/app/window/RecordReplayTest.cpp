@@ -3,10 +3,10 @@
 // is written as a script, and `heistline run` replays it headless to the same trace, byte for byte.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>

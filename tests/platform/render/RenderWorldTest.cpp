@@ -9,8 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/Light.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "support/core/EngineTest.h"
 
@@ -47,7 +47,8 @@ TEST_F(RenderWorldTest, ComponentsAreListedExactlyWhileLive) {
     EXPECT_FALSE(Listed(world.renderers, renderer));
     renderer.SetEnabled(true);
     renderer.SetEnabled(true);  // twice live is listed once
-    EXPECT_EQ(std::count(world.renderers.items().begin(), world.renderers.items().end(), &renderer), 1);
+    EXPECT_EQ(std::count(world.renderers.items().begin(), world.renderers.items().end(), &renderer),
+              1);
 
     Destroy(&light.gameObject());
     Frames(1);
@@ -56,7 +57,8 @@ TEST_F(RenderWorldTest, ComponentsAreListedExactlyWhileLive) {
 
 TEST_F(RenderWorldTest, LeavingKeepsTheOthersListedAndCopiesJoinOnTheirOwn) {
     std::vector<Renderer*> made;
-    for (int i = 0; i < 5; ++i) made.push_back(&Create("R" + std::to_string(i)).AddComponent<Renderer>());
+    for (int i = 0; i < 5; ++i)
+        made.push_back(&Create("R" + std::to_string(i)).AddComponent<Renderer>());
     made[1]->gameObject().SetActive(false);  // from the middle: the last one moves into its place
     made[4]->gameObject().SetActive(false);
     made[1]->gameObject().SetActive(true);

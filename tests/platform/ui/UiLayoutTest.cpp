@@ -85,7 +85,8 @@ TEST_F(UiLayoutTest, RectanglesFollowAnchorsPivotsAndTheScaledReferenceResolutio
     plain.SetActive(false);
     Lay();
     EXPECT_EQ(std::count_if(elements.begin(), elements.end(),
-                            [&](const UiElement& e) { return e.object == &plain; }), 0);
+                            [&](const UiElement& e) { return e.object == &plain; }),
+              0);
     EXPECT_LT(&Element(bar), &Element(inside));
 }
 

@@ -102,8 +102,8 @@ void DrawList::Make(std::size_t index, const Renderer& r) {
     radius_[index] =
         static_cast<float>(0.5 * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()));
     const bool mirrored = Vector3::Dot(Vector3::Cross(x, y), z) < 0;
-    keys_[index] = static_cast<std::uint8_t>(static_cast<int>(item.shape) * 4 + mirrored * 2 +
-                                             (c.a < 1));
+    keys_[index] =
+        static_cast<std::uint8_t>(static_cast<int>(item.shape) * 4 + mirrored * 2 + (c.a < 1));
 }
 
 void DrawList::Gather(const RenderWorld& world) {
@@ -178,19 +178,20 @@ void DrawList::Gather(const RenderWorld& world) {
         if (pose.light != &light || pose.pose != t.poseVersion())
             pose = {&light, t.poseVersion(), t.position(), t.forward()};
         if (light.intensity() > 0)
-            (sun ? directional_ : local_).push_back(FromLight(light, pose.position, pose.direction));
+            (sun ? directional_ : local_)
+                .push_back(FromLight(light, pose.position, pose.direction));
     }
     // The brightest suns win when there are more than the shader takes; equal ones keep the
     // order they went live in.
-    std::stable_sort(directional_.begin(), directional_.end(),
-                     [](const DrawLight& a, const DrawLight& b) { return Strength(a) > Strength(b); });
+    std::stable_sort(
+        directional_.begin(), directional_.end(),
+        [](const DrawLight& a, const DrawLight& b) { return Strength(a) > Strength(b); });
     if (directional_.size() > kMaxDirectional) directional_.resize(kMaxDirectional);
     // A scene with a sun of its own, even one turned down to nothing, gets no default one.
     if (!hasSun) directional_.push_back(DefaultSun());
 }
 
-DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye,
-                                   DrawOutput& out) {
+DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye, DrawOutput& out) {
     const auto planes = Frustum(view.viewProjection);
     const Vector3 forward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
     Range range;
@@ -218,10 +219,10 @@ DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye,
     for (std::size_t i = 0; i < n; ++i) {
         if (!visible_[i]) continue;
         if (keys_[i] & 1)
-            order_.emplace_back(
-                forward.x * (centreX_[i] - eye.x) + forward.y * (centreY_[i] - eye.y) +
-                    forward.z * (centreZ_[i] - eye.z),
-                i);
+            order_.emplace_back(forward.x * (centreX_[i] - eye.x) +
+                                    forward.y * (centreY_[i] - eye.y) +
+                                    forward.z * (centreZ_[i] - eye.z),
+                                i);
         else
             ++counts[keys_[i]];
     }

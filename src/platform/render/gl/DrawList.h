@@ -86,7 +86,7 @@ private:
     struct Item {
         const Renderer* renderer = nullptr;
         std::uint64_t pose = 0;
-        std::uint64_t look = 0;             // the renderer's look version when last read
+        std::uint64_t look = 0;            // the renderer's look version when last read
         const Material* shared = nullptr;  // its shared material then
         const Material* material = nullptr;
         Color color;
@@ -116,7 +116,7 @@ private:
     std::vector<LightPose> lightPoses_;
     std::vector<DrawLight> directional_;
     std::vector<DrawLight> local_;
-    std::vector<std::uint8_t> visible_;                   // scratch: per item, in this view
+    std::vector<std::uint8_t> visible_;                  // scratch: per item, in this view
     std::vector<std::pair<double, std::size_t>> order_;  // scratch for sorting
 };
 

@@ -37,11 +37,9 @@ UiQuadKind KindOf(SpriteShape shape) {
 }
 
 // The tint a live button on the object gives its image.
-Color ButtonTint(const GameObject& object) {
-    if (const Button* b = object.GetComponent<Button>(); b && b->isActiveAndEnabled())
-        return b->tint();
-    if (const HoldButton* h = object.GetComponent<HoldButton>(); h && h->isActiveAndEnabled())
-        return h->tint();
+Color ButtonTint(const UiParts& parts) {
+    if (const Button* b = parts.button; b && b->isActiveAndEnabled()) return b->tint();
+    if (const HoldButton* h = parts.hold; h && h->isActiveAndEnabled()) return h->tint();
     return Color::white;
 }
 
@@ -58,7 +56,6 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
     runs_.clear();
     for (const UiElement& e : elements) {
         if (e.alpha <= 0) continue;
-        const GameObject& object = *e.object;
         Rect rect = e.rect;
         Rect clip = e.clip;
         double pixelsPerUnit = e.scale;
@@ -76,9 +73,9 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
         if (rect.width <= 0 || rect.height <= 0) continue;
         StartRun(e.clipped, clip);
 
-        if (const Image* image = object.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+        if (const Image* image = e.parts.image; image && image->isActiveAndEnabled()) {
             const Sprite* sprite = image->sprite.get();
-            Color color = image->color * ButtonTint(object);
+            Color color = image->color * ButtonTint(e.parts);
             if (sprite) color = color * sprite->color;
             color = Faded(color, e.alpha);
             const UiQuadKind kind = sprite ? KindOf(sprite->shape) : UiQuadKind::rect;
@@ -99,7 +96,7 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
                 Caption(sprite->text, rect, Faded(sprite->textColor, image->color.a * e.alpha),
                         font);
         }
-        if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
+        if (const Slider* slider = e.parts.slider; slider && slider->isActiveAndEnabled()) {
             Quad(rect, 0, 0, 1, 1, Faded(slider->backgroundColor, e.alpha), UiQuadKind::rect, 1,
                  rect);
             const double v = slider->normalizedValue();
@@ -110,12 +107,11 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
                      UiQuadKind::rect, 1, rect);
             }
         }
-        if (const Text* text = object.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
+        if (const Text* text = e.parts.text; text && text->isActiveAndEnabled()) {
             if (!text->text().empty() && text->color.a * e.alpha > 0) {
                 glyphs_.clear();
                 layout_.Lay(font.face(text->bold), text->text(), rect,
-                            {text->fontSize * pixelsPerUnit, text->alignment, text->wrap},
-                            glyphs_);
+                            {text->fontSize * pixelsPerUnit, text->alignment, text->wrap}, glyphs_);
                 Glyphs(Faded(text->color, e.alpha));
             }
         }

@@ -2,14 +2,13 @@
 // first, the transparent far to near), renderers out of view left out, the model matrix with the
 // shape's size and centre, and the lights: the brightest suns, else a default one, and the point
 // and spot lights nearest the camera.
-#include "platform/render/gl/DrawList.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/gl/DrawList.h"
 #include "support/core/EngineTest.h"
 
 namespace hl {
