@@ -51,54 +51,6 @@ TEST(PictureScriptParseTest, ScreenshotsAndPictureChecksKeepWhatTheyMeasure) {
     EXPECT_EQ(headless.viewHeight, 720);
 }
 
-struct BrokenCase {
-    const char* script;
-    const char* pointer;
-    const char* message;  // a part of it
-};
-
-void PrintTo(const BrokenCase& c, std::ostream* os) {
-    *os << "at '" << c.pointer << "': " << c.message;
-}
-
-class BrokenPictureScriptTest : public ::testing::TestWithParam<BrokenCase> {};
-
-TEST_P(BrokenPictureScriptTest, IsReportedAtItsPointer) {
-    const BrokenCase& c = GetParam();
-    try {
-        (void)ParseScript(json::parse(c.script));
-        FAIL() << "accepted: " << c.script;
-    } catch (const ScriptError& e) {
-        EXPECT_EQ(e.pointer(), c.pointer) << e.what();
-        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, BrokenPictureScriptTest,
-    ::testing::Values(
-        BrokenCase{R"({"view": [1280], "steps": []})", "/view", "[width, height]"},
-        BrokenCase{R"({"view": [1280, 4], "steps": []})", "/view/1", "16 to 8192"},
-        BrokenCase{R"({"steps": [{"screenshot": "shot.jpg"}]})", "/steps/0/screenshot", ".png"},
-        BrokenCase{R"({"steps": [{"screenshot": "../shot.png"}]})", "/steps/0/screenshot",
-                   "relative"},
-        BrokenCase{R"({"steps": [{"screenshot": "/tmp/shot.png"}]})", "/steps/0/screenshot",
-                   "relative"},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": []}}]})", "/steps/0/expect/pixels",
-                   "non-empty list"},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"color": [1, 1, 1]}]}}]})",
-                   "/steps/0/expect/pixels/0", "either a \"rect\" or an \"object\""},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"rect": [0.5, 0, 0.6, 1], "color": [1, 1, 1]}]}}]})",
-                   "/steps/0/expect/pixels/0/rect", "inside the picture"},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"rect": [0, 0, 1, 1], "color": [1, 2, 1]}]}}]})",
-                   "/steps/0/expect/pixels/0/color/1", "from 0 to 1"},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"rect": [0, 0, 1, 1], "color": [1, 1]}]}}]})",
-                   "/steps/0/expect/pixels/0/color", "[r, g, b]"},
-        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"object": "A", "color": [1, 1, 1], "tol": 1}]}}]})",
-                   "/steps/0/expect/pixels/0/tol", "unknown key"},
-        BrokenCase{R"({"steps": [{"until": {"pixels": [{"object": "A", "color": [1, 1, 1]}]}, "wait": 0}]})",
-                   "/steps/0/until/pixels", "unknown key"}));
-
 // The program on the picture scenes (tests/data/pictures), saving into its scratch folder.
 class PictureRunTest : public ::testing::Test {
 protected:
@@ -158,7 +110,8 @@ TEST_F(PictureRunTest, AFailedPixelCheckSaysWhereWhatWasExpectedAndWhatItMeasure
 }
 
 TEST_F(PictureRunTest, AnObjectRegionIsWhereTheLayoutPutsIt) {
-    const std::string script = Script("objects", R"({"scene": "Shapes", "view": [320, 180], "steps": [
+    const std::string script =
+        Script("objects", R"({"scene": "Shapes", "view": [320, 180], "steps": [
         {"waitFrames": 1},
         {"expect": {"pixels": [{"object": "Canvas/Swatch", "color": [0.9, 0.6, 0.1], "tolerance": 0.01}]}},
         {"expect": {"pixels": [{"object": "Box", "color": [1, 1, 1]}]}}]})");
@@ -171,7 +124,8 @@ TEST_F(PictureRunTest, AnObjectRegionIsWhereTheLayoutPutsIt) {
 
 TEST_F(PictureRunTest, AnImageCheckComparesPixelForPixelAndKeepsWhatItSaw) {
     ASSERT_EQ(RunData("split").status, 0);
-    const std::string script = Script("compare", R"({"scene": "Shapes", "view": [320, 180], "steps": [
+    const std::string script =
+        Script("compare", R"({"scene": "Shapes", "view": [320, 180], "steps": [
         {"waitFrames": 1}, {"expect": {"image": "split.png"}}]})");
     const ProgramResult result = Run(script);
     EXPECT_EQ(result.status, 1);

@@ -138,5 +138,36 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"steps": [{"until": {"noTrace": {"kind": "scene"}}, "wait": 0}]})",
                    "/steps/0/until/noTrace", "unknown key"}));
 
+// Screenshots, the view size and picture checks.
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BrokenScriptTest,
+    ::testing::Values(
+        BrokenCase{R"({"view": [1280], "steps": []})", "/view", "[width, height]"},
+        BrokenCase{R"({"view": [1280, 4], "steps": []})", "/view/1", "16 to 8192"},
+        BrokenCase{R"({"steps": [{"screenshot": "shot.jpg"}]})", "/steps/0/screenshot", ".png"},
+        BrokenCase{R"({"steps": [{"screenshot": "../shot.png"}]})", "/steps/0/screenshot",
+                   "relative"},
+        BrokenCase{R"({"steps": [{"screenshot": "/tmp/shot.png"}]})", "/steps/0/screenshot",
+                   "relative"},
+        BrokenCase{R"({"steps": [{"expect": {"pixels": []}}]})", "/steps/0/expect/pixels",
+                   "non-empty list"},
+        BrokenCase{R"({"steps": [{"expect": {"pixels": [{"color": [1, 1, 1]}]}}]})",
+                   "/steps/0/expect/pixels/0", "either a \"rect\" or an \"object\""},
+        BrokenCase{
+            R"({"steps": [{"expect": {"pixels": [{"rect": [0.5, 0, 0.6, 1], "color": [1, 1, 1]}]}}]})",
+            "/steps/0/expect/pixels/0/rect", "inside the picture"},
+        BrokenCase{
+            R"({"steps": [{"expect": {"pixels": [{"rect": [0, 0, 1, 1], "color": [1, 2, 1]}]}}]})",
+            "/steps/0/expect/pixels/0/color/1", "from 0 to 1"},
+        BrokenCase{
+            R"({"steps": [{"expect": {"pixels": [{"rect": [0, 0, 1, 1], "color": [1, 1]}]}}]})",
+            "/steps/0/expect/pixels/0/color", "[r, g, b]"},
+        BrokenCase{
+            R"({"steps": [{"expect": {"pixels": [{"object": "A", "color": [1, 1, 1], "tol": 1}]}}]})",
+            "/steps/0/expect/pixels/0/tol", "unknown key"},
+        BrokenCase{
+            R"({"steps": [{"until": {"pixels": [{"object": "A", "color": [1, 1, 1]}]}, "wait": 0}]})",
+            "/steps/0/until/pixels", "unknown key"}));
+
 }  // namespace
 }  // namespace hl

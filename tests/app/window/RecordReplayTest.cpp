@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,80 +94,83 @@ void ExpectTheReplayWritesTheSameTrace(const test::ScratchDir& dir, const Record
     EXPECT_TRUE(played == test::ReadFile(replayed)) << "the replay wrote another trace";
 }
 
-TEST(RecordReplayTest, AMenuSessionOfClicksDragsAndKeysReplaysToTheSameTrace) {
+// Plays a session from `scene` in a window of that size through `hands` (a person's events),
+// recording it; then the recording replays headless to the same trace. The recorded steps'
+// actions, for the test to look at.
+std::set<std::string> RecordThenReplay(const std::string& scene, int width, int height,
+                                       const std::function<void(WindowedRun&)>& hands) {
     test::ScratchDir dir;
     const Recorded recorded = Paths(dir);
     {
         SessionOptions session = test::WindowSession();
         session.traceFile = recorded.played;
         PlayOptions play;
-        play.startScene = "MainMenu";
+        play.startScene = scene;
         play.record = recorded.script;
-        WindowedRun run(play, session);
-        ASSERT_TRUE(run.ok()) << run.error;
-        ASSERT_TRUE(Press(run, "Canvas/MainMenuPanel/ModePanel/PlayBtn"));
-        ASSERT_TRUE(Press(run, "Canvas/WeaponSelectionPanel/SectionTabs/VestTab"));
-        ASSERT_TRUE(Press(run, "Canvas/WeaponSelectionPanel/BottomBar/NextBtn"));
-        const std::string list = "Canvas/LevelSelectionPanel/ChapterList";
-        ASSERT_TRUE(run.StepUntil([&] { return run.RectOf(list).has_value(); }, 600));
-        run.Step(60);
-        const Rect area = *run.RectOf(list);
-        const ScrollView& scroll = *run.Find(list)->GetComponent<ScrollView>();
-        const Vector2 before = scroll.normalizedPosition();
-        // A drag along the chapters, starting on one: the list scrolls, nothing is chosen.
-        const Vector2 middle = area.center();
-        Drag(run, middle, middle - Vector2{area.width * 0.4, 0});
-        EXPECT_FALSE(scroll.normalizedPosition() == before) << "the drag scrolled the list";
-        run.Key(SDLK_w, true);
-        run.Step(3);
-        run.Key(SDLK_w, false);
-        run.Key(SDLK_PAGEUP, true);
-        run.Key(SDLK_PAGEUP, false);
-        SDL_Event wheel{};
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.y = 1;
-        SDL_PushEvent(&wheel);
-        Drag(run, middle, middle + Vector2{80, 0}, SDL_BUTTON_RIGHT);
-        ASSERT_TRUE(Press(run, "Canvas/LevelSelectionPanel/BottomBar/BackBtn"));
-        run.Step(30);
+        WindowedRun run(play, session, width, height);
+        EXPECT_TRUE(run.ok()) << run.error;
+        if (!run.ok()) return {};
+        hands(run);
+        if (::testing::Test::HasFatalFailure()) return {};
         run.run().Stop("the test has seen enough");
     }
-    const std::set<std::string> actions = ActionsOf(recorded.script);
+    ExpectTheReplayWritesTheSameTrace(dir, recorded);
+    return ActionsOf(recorded.script);
+}
+
+TEST(RecordReplayTest, AMenuSessionOfClicksDragsAndKeysReplaysToTheSameTrace) {
+    const std::set<std::string> actions =
+        RecordThenReplay("MainMenu", 640, 360, [](WindowedRun& run) {
+            ASSERT_TRUE(Press(run, "Canvas/MainMenuPanel/ModePanel/PlayBtn"));
+            ASSERT_TRUE(Press(run, "Canvas/WeaponSelectionPanel/SectionTabs/VestTab"));
+            ASSERT_TRUE(Press(run, "Canvas/WeaponSelectionPanel/BottomBar/NextBtn"));
+            const std::string list = "Canvas/LevelSelectionPanel/ChapterList";
+            ASSERT_TRUE(run.StepUntil([&] { return run.RectOf(list).has_value(); }, 600));
+            run.Step(60);
+            const Rect area = *run.RectOf(list);
+            const ScrollView& scroll = *run.Find(list)->GetComponent<ScrollView>();
+            const Vector2 before = scroll.normalizedPosition();
+            // A drag along the chapters, starting on one: the list scrolls, nothing is chosen.
+            const Vector2 middle = area.center();
+            Drag(run, middle, middle - Vector2{area.width * 0.4, 0});
+            EXPECT_FALSE(scroll.normalizedPosition() == before) << "the drag scrolled the list";
+            run.Key(SDLK_w, true);
+            run.Step(3);
+            run.Key(SDLK_w, false);
+            run.Key(SDLK_PAGEUP, true);
+            run.Key(SDLK_PAGEUP, false);
+            SDL_Event wheel{};
+            wheel.type = SDL_MOUSEWHEEL;
+            wheel.wheel.y = 1;
+            SDL_PushEvent(&wheel);
+            Drag(run, middle, middle + Vector2{80, 0}, SDL_BUTTON_RIGHT);
+            ASSERT_TRUE(Press(run, "Canvas/LevelSelectionPanel/BottomBar/BackBtn"));
+            run.Step(30);
+        });
     for (const char* action : {"click", "call", "input", "expect"})
         EXPECT_TRUE(actions.count(action)) << action;
-    ExpectTheReplayWritesTheSameTrace(dir, recorded);
 }
 
 TEST(RecordReplayTest, AMissionWalkedSwipedAndPausedReplaysToTheSameTrace) {
-    test::ScratchDir dir;
-    const Recorded recorded = Paths(dir);
-    {
-        SessionOptions session = test::WindowSession();
-        session.traceFile = recorded.played;
-        PlayOptions play;
-        play.startScene = "Gameplay";
-        play.record = recorded.script;
-        WindowedRun run(play, session, 320, 180);
-        ASSERT_TRUE(run.ok()) << run.error;
-        ASSERT_TRUE(Press(run, "Canvas/SkipBtn"));
-        ASSERT_TRUE(run.StepUntil(PlayerControllable, 1200));
-        run.Key(SDLK_w, true);
-        run.Step(40);
-        run.Key(SDLK_w, false);
-        const Vector2 world{run.window().width() * 0.45, run.window().height() * 0.6};
-        Drag(run, world, world + Vector2{120, 0});  // a swipe on the world, and the trigger held
-        run.Key(SDLK_ESCAPE, true);
-        run.Key(SDLK_ESCAPE, false);
-        run.Step(20);
-        run.Key(SDLK_ESCAPE, true);
-        run.Key(SDLK_ESCAPE, false);
-        run.Step(20);
-        run.run().Stop("the test has seen enough");
-    }
-    const std::set<std::string> actions = ActionsOf(recorded.script);
+    const std::set<std::string> actions =
+        RecordThenReplay("Gameplay", 320, 180, [](WindowedRun& run) {
+            ASSERT_TRUE(Press(run, "Canvas/SkipBtn"));
+            ASSERT_TRUE(run.StepUntil(PlayerControllable, 1200));
+            run.Key(SDLK_w, true);
+            run.Step(40);
+            run.Key(SDLK_w, false);
+            const Vector2 world{run.window().width() * 0.45, run.window().height() * 0.6};
+            Drag(run, world,
+                 world + Vector2{120, 0});  // a swipe on the world, and the trigger held
+            run.Key(SDLK_ESCAPE, true);
+            run.Key(SDLK_ESCAPE, false);
+            run.Step(20);
+            run.Key(SDLK_ESCAPE, true);
+            run.Key(SDLK_ESCAPE, false);
+            run.Step(20);
+        });
     for (const char* action : {"click", "input", "controlMode", "expect"})
         EXPECT_TRUE(actions.count(action)) << action;
-    ExpectTheReplayWritesTheSameTrace(dir, recorded);
 }
 
 TEST(RecordReplayTest, TheAutopilotInTheWindowWritesTheHeadlessTraceAndReplaysToIt) {
@@ -239,16 +243,7 @@ std::optional<Sight> Look(Engine& engine, const GameObject& player) {
 // turn with right-drags toward what matters, walk with W, fire with Ctrl, answer the call and
 // tap to continue with clicks. The chapter is won, and the recording replays to the same trace.
 TEST(RecordReplayTest, APersonWinsChapterOneWithKeysAndTheMouseAndTheRecordingReplays) {
-    test::ScratchDir dir;
-    const Recorded recorded = Paths(dir);
-    {
-        SessionOptions session = test::WindowSession();
-        session.traceFile = recorded.played;
-        PlayOptions play;
-        play.startScene = "Gameplay";
-        play.record = recorded.script;
-        WindowedRun run(play, session, 320, 180);
-        ASSERT_TRUE(run.ok()) << run.error;
+    RecordThenReplay("Gameplay", 320, 180, [](WindowedRun& run) {
         ASSERT_TRUE(Press(run, "Canvas/SkipBtn"));
         bool walking = false, firing = false;
         const auto hold = [&](SDL_Keycode key, bool& held, bool want) {
@@ -300,9 +295,7 @@ TEST(RecordReplayTest, APersonWinsChapterOneWithKeysAndTheMouseAndTheRecordingRe
             completed = completed ||
                         (e.kind == "analytics" && e.data.value("name", "") == "Chapter_1_Complete");
         EXPECT_TRUE(completed);
-        run.run().Stop("the chapter is won");
-    }
-    ExpectTheReplayWritesTheSameTrace(dir, recorded);
+    });
 }
 
 }  // namespace
