@@ -722,6 +722,22 @@ TEST_F(BikeControlTest, TheMotorSoundMixFollowsGearAndThrottle) {
     }
 }
 
+TEST_F(BikeControlTest, TheMotorLayersSoundWhileTheBikeRuns) {
+    BikeControl_MSK& b = MakeBike();
+    const std::vector<AudioSource*> layers{
+        b.bikeSounds.IdleEngine.get(), b.bikeSounds.LowEngine.get(), b.bikeSounds.HighEngine.get()};
+    Steps(1);
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+    Steps(200);  // looping: still sounding long after their one-second clips
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+    b.SetEnabled(false);
+    for (AudioSource* layer : layers)
+        EXPECT_FALSE(layer->isPlaying()) << layer->gameObject().name();
+    b.SetEnabled(true);
+    Steps(1);
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+}
+
 TEST_F(BikeControlTest, DuringAGearChangeTheLowLayerSounds) {
     BikeControl_MSK& b = MakeBike({.automatic = false, .height = 30});
     body->useGravity = false;
