@@ -12,6 +12,7 @@
 #include "platform/time/Time.h"
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
+#include "profile/StoredAmount.h"
 
 namespace hl {
 
@@ -55,7 +56,8 @@ void HRLevelCompleteManager::OnHighwayMissionComplete() {
 
 void HRLevelCompleteManager::CalculateChapterCashEarned() {
     chapterTotalCashCollected = parkingRobberyTotalCash;
-    PlayerPrefHandler::SetCash(PlayerPrefHandler::GetCash() + parkingRobberyTotalCash);
+    PlayerPrefHandler::SetCash(
+        AddToStoredAmount(PlayerPrefHandler::GetCash(), parkingRobberyTotalCash));
 }
 
 void HRLevelCompleteManager::OnStartCashCounterCall() {

@@ -20,6 +20,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
+#include "profile/StoredAmount.h"
 
 namespace hl {
 
@@ -251,12 +252,12 @@ void MainMenuManager::UpdateDiamond() {
 }
 
 void MainMenuManager::RewardCash(int _value) {
-    PlayerPrefHandler::SetCash(PlayerPrefHandler::GetCash() + _value);
+    PlayerPrefHandler::SetCash(AddToStoredAmount(PlayerPrefHandler::GetCash(), _value));
     UpdateCash();
 }
 
 void MainMenuManager::RewardDiamond(int _diamond) {
-    PlayerPrefHandler::SetDiamonds(PlayerPrefHandler::GetDiamonds() + _diamond);
+    PlayerPrefHandler::SetDiamonds(AddToStoredAmount(PlayerPrefHandler::GetDiamonds(), _diamond));
     UpdateDiamond();
 }
 
@@ -342,14 +343,15 @@ void MainMenuManager::ShowRewardedVideo(bool cash) {
 }
 
 void MainMenuManager::CashRewardedVideoComplete(std::string /*placeholder*/) {
-    PlayerPrefHandler::SetCash(PlayerPrefHandler::GetCash() + kCashVideoReward);
+    PlayerPrefHandler::SetCash(AddToStoredAmount(PlayerPrefHandler::GetCash(), kCashVideoReward));
     UpdateCash();
     AdClient::Current().onRewardedVideoCompleted.Remove(cashRewardHandler_);
     cashRewardHandler_ = 0;
 }
 
 void MainMenuManager::DiamondRewardedVideoComplete(std::string /*placeholder*/) {
-    PlayerPrefHandler::SetDiamonds(PlayerPrefHandler::GetDiamonds() + kDiamondVideoReward);
+    PlayerPrefHandler::SetDiamonds(
+        AddToStoredAmount(PlayerPrefHandler::GetDiamonds(), kDiamondVideoReward));
     UpdateDiamond();
     AdClient::Current().onRewardedVideoCompleted.Remove(diamondRewardHandler_);
     diamondRewardHandler_ = 0;

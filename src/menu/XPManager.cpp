@@ -5,6 +5,7 @@
 #include "mission/GameManager.h"
 #include "platform/core/Engine.h"
 #include "profile/PlayerPrefHandler.h"
+#include "profile/StoredAmount.h"
 
 namespace hl {
 
@@ -19,7 +20,7 @@ void XPManager::Start() {
 }
 
 void XPManager::UpdateXP() {
-    currentPlayerXP += xpAmount;
+    currentPlayerXP = AddToStoredAmount(currentPlayerXP, xpAmount);
     PlayerPrefHandler::SetXP(currentPlayerXP);
 
     // A stored level below 1 or past the table has no current row: the grant only adds XP.

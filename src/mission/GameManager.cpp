@@ -21,6 +21,7 @@
 #include "platform/time/Time.h"
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
+#include "profile/StoredAmount.h"
 #include "story/CutSceneHandler.h"
 #include "story/VoiceOverManager.h"
 #include "vehicles/VehicleSwitchingManager.h"
@@ -232,9 +233,9 @@ void GameManager::DeactivateRankPanel() {
 }
 
 void GameManager::UpdateCash(int _value) {
-    pickupCash += _value;
+    pickupCash = AddToStoredAmount(pickupCash, _value);
     SetText(cashText, Money(pickupCash), "cashText");
-    PlayerPrefHandler::SetCash(PlayerPrefHandler::GetCash() + _value);
+    PlayerPrefHandler::SetCash(AddToStoredAmount(PlayerPrefHandler::GetCash(), _value));
 }
 
 void GameManager::IncreaseHealth(GameObject* _position) {
@@ -285,10 +286,11 @@ void GameManager::CalculateChapterCashEarned() {
     const int* reward = At(chapterTotalCash, PlayerPrefHandler::GetSelectedChapter(),
                            "GameManager.chapterTotalCash");
     if (!reward) return;
-    chapterTotalCashCollected = pickupCash + *reward;
+    chapterTotalCashCollected = AddToStoredAmount(pickupCash, *reward);
     // pickupCash reached the profile as it was collected; only the reward is new.
-    PlayerPrefHandler::SetCash(PlayerPrefHandler::GetCash() + *reward);
-    PlayerPrefHandler::SetDiamonds(PlayerPrefHandler::GetDiamonds() + kMissionCompleteDiamonds);
+    PlayerPrefHandler::SetCash(AddToStoredAmount(PlayerPrefHandler::GetCash(), *reward));
+    PlayerPrefHandler::SetDiamonds(
+        AddToStoredAmount(PlayerPrefHandler::GetDiamonds(), kMissionCompleteDiamonds));
 }
 
 Routine GameManager::OnMissionCompleteCall() {

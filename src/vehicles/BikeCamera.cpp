@@ -88,8 +88,17 @@ void BikeCamera::RestBike() {
                                           ": RestBike needs a target with a Rigidbody");
         return;
     }
-    body->AddForce(Vector3::up * kRestForce);
-    body->MoveRotation(Quaternion::Euler(0, body->rotation().eulerAngles().y, 0));
+    // Placed rather than pushed: a push of a fixed force throws a light bike metres high, to land
+    // on its body. The pose goes both to the transform and to the body's move, so that neither
+    // a move the bike's own roll correction left pending this frame nor one it makes in a frame
+    // without a physics step before the next can undo it.
+    const Vector3 lifted = body->position() + Vector3::up * kRestLift;
+    const Quaternion upright = Quaternion::Euler(0, body->rotation().eulerAngles().y, 0);
+    body->transform().SetPositionAndRotation(lifted, upright);
+    body->MovePosition(lifted);
+    body->MoveRotation(upright);
+    body->velocity.y = 0;
+    body->angularVelocity = Vector3::zero;
     restTime = kRestLock;
 }
 

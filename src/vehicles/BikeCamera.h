@@ -30,8 +30,10 @@ HL_RECORD(BikeUIClass, tachometerNeedle, barShiftGUI, speedText, GearText)
 class BikeCamera final : public Component {
     HL_COMPONENT(BikeCamera)
 
-    // Upward push of a bike reset, newtons, and how long the reset then stays locked, seconds.
-    static constexpr double kRestForce = 500000;
+    // How far a bike reset lifts the bike, metres, and how long the reset then stays locked,
+    // seconds. Half a metre clears the wheels of a bike that lies on its body, and lets it drop
+    // back onto them without bouncing off its springs.
+    static constexpr double kRestLift = 0.5;
     static constexpr double kRestLock = 2;
     // Rate of the turn toward a fixed viewpoint, per second.
     static constexpr double kViewTurnRate = 5;
@@ -45,7 +47,8 @@ class BikeCamera final : public Component {
 
     // The next view: following, then each fixed viewpoint in turn, then following again.
     void CameraSwitch();
-    // Pushes the bike up and sets it upright; locked for kRestLock seconds afterwards.
+    // Lifts the bike and sets it upright on its heading, so that it lands on its wheels and
+    // rides on; locked for kRestLock seconds afterwards.
     void RestBike();
     // Toggles the followed bike's police light, when it has one.
     void PoliceLightSwitch();

@@ -442,6 +442,9 @@ void BikeControl_MSK::MotorSounds() {
     AudioSource* idle = bikeSounds.IdleEngine.get();
     AudioSource* low = bikeSounds.LowEngine.get();
     AudioSource* high = bikeSounds.HighEngine.get();
+    // The layers sound all the while the motor runs; only their mix follows it.
+    for (AudioSource* layer : {idle, low, high})
+        if (layer) StartIfSilent(*layer);
     auto fade = [](AudioSource* sound, double to, double t) {
         if (sound) sound->SetVolume(Mathf::Lerp(sound->volume, to, t));
     };
@@ -462,6 +465,12 @@ void BikeControl_MSK::MotorSounds() {
     if (high) high->SetPitch(Pitch);
     if (low) low->SetPitch(Pitch);
     PitchDelay = Pitch;
+}
+
+void BikeControl_MSK::OnDisable() {
+    for (AudioSource* layer :
+         {bikeSounds.IdleEngine.get(), bikeSounds.LowEngine.get(), bikeSounds.HighEngine.get()})
+        if (layer && layer->isPlaying()) layer->Stop();
 }
 
 // ---- Per frame --------------------------------------------------------------------------------

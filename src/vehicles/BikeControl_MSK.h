@@ -144,6 +144,8 @@ class BikeControl_MSK final : public Component {
     // Speed, input, gearbox, the wheel loop and the motor. It writes motor, brake and steering
     // into the wheels; the physics step that follows applies them.
     void FixedUpdate() override;
+    // The motor stops: its three sound layers fall silent.
+    void OnDisable() override;
     // The crash sound.
     void OnCollisionEnter(const Collision& collision) override;
 

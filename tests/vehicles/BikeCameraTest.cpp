@@ -3,6 +3,7 @@
 // relays into the bike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -117,27 +118,35 @@ TEST_F(BikeCameraTest, TakesTheViewpointsAndTheRiderFromTheBikeAndCyclesThroughT
 
 TEST_F(BikeCameraTest, ASecondResetWithinTwoSecondsDoesNothing) {
     Step();
-    const double push = BikeCamera::kRestForce * kStep / kMass;
+    const double lift = BikeCamera::kRestLift;
+    auto height = [&] { return body->transform().position().y; };
     body->transform().SetRotation(Quaternion::Euler(0, 40, 60));
     Press("G");
-    EXPECT_NEAR(body->velocity.y, push, 1e-6);
+    EXPECT_NEAR(height(), lift, 1e-6);
     EXPECT_EQ(body->transform().rotation(), Quaternion::Euler(0, 40, 0));
 
-    // 1.9 s after the reset: refused, no push and no turn.
+    // 1.9 s after the reset: refused, no lift and no turn.
     Step(93);
+    const double before = height();
     body->transform().SetRotation(Quaternion::Euler(0, 40, 60));
     follow->RestBike();
     Step();
-    EXPECT_NEAR(body->velocity.y, push, 1e-6);
+    EXPECT_NEAR(height(), before, 1e-6);
     EXPECT_EQ(body->transform().rotation(), Quaternion::Euler(0, 40, 60));
 
     // Once the lock has run out the reset works again.
     Step(10);
     EXPECT_EQ(follow->restTime, 0);
+    const double again = height();
+    body->velocity = {1, -3, 0};
+    body->angularVelocity = {0, 0, 2};
     follow->RestBike();
     EXPECT_DOUBLE_EQ(follow->restTime, 2);
+    EXPECT_EQ(body->velocity, Vector3(1, 0, 0)) << "no fall carried over, and it rides on";
+    EXPECT_EQ(body->angularVelocity, Vector3::zero);
+    body->velocity = Vector3::zero;
     Step();
-    EXPECT_NEAR(body->velocity.y, 2 * push, 1e-6);
+    EXPECT_NEAR(height(), again + lift, 1e-6);
     EXPECT_EQ(body->transform().rotation(), Quaternion::Euler(0, 40, 0));
 }
 
@@ -454,6 +463,44 @@ TEST_F(RiddenBikeTest, TheTouchThrottleRidesTheBikeAndTheDashboardAndRiderFollow
     EXPECT_EQ(rider->parent(), &bike->bikeSetting.MainBody->gameObject());
     // Behind the bike, which rides along +z.
     EXPECT_LT(follow->transform().position().z, bike->transform().position().z);
+}
+
+TEST_F(RiddenBikeTest, TheResetKeyLiftsAndRightsTheBikeSoItRidesOn) {
+    Frames(50, kStep);
+    const double restHeight = bike->transform().position().y;
+    // Knocked nose-up with a spin, as after a jump gone wrong.
+    const Quaternion knocked = Quaternion::Euler(-35, 20, 0);
+    bike->transform().SetRotation(knocked);
+    bike->myRigidbody->MoveRotation(knocked);
+    engine.input().SetKey("G", true);
+    Frames(1, kStep);
+    engine.input().SetKey("G", false);
+    double highest = 0;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1, kStep);
+        highest = std::max(highest, bike->transform().position().y);
+    }
+    EXPECT_LT(highest, restHeight + 1.5) << "a lift, not a launch";
+    EXPECT_TRUE(bike->wheels.at(0).collider->isGrounded());
+    EXPECT_TRUE(bike->wheels.at(1).collider->isGrounded());
+    EXPECT_NEAR(Quaternion::Angle(bike->transform().rotation(), Quaternion::Euler(0, 20, 0)), 0, 2)
+        << "upright on its heading";
+    EXPECT_NEAR(bike->transform().position().y, restHeight, 0.05);
+
+    follow->BikeAccelForward(1);
+    Frames(200, kStep);
+    EXPECT_GT(bike->speed, 3) << "it rides on";
+}
+
+TEST_F(RiddenBikeTest, ABikeThatLandedOnItsBodyGetsBackOnItsWheels) {
+    Frames(50, kStep);
+    const double restHeight = bike->transform().position().y;
+    // Resting on the underside of its body, which leaves the hubs 0.1 m under the ground.
+    bike->transform().SetPosition({0, 0.2, bike->transform().position().z});
+    Frames(100, kStep);
+    EXPECT_TRUE(bike->wheels.at(0).collider->isGrounded());
+    EXPECT_TRUE(bike->wheels.at(1).collider->isGrounded());
+    EXPECT_NEAR(bike->transform().position().y, restHeight, 0.05);
 }
 
 // The scene configures the camera, the rider pose and the police light by their field names.

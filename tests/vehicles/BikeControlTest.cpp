@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/data/SceneFile.h"
 #include "platform/kits/car/WheelSkidmarks.h"
 #include "platform/math/Mathf.h"
@@ -721,6 +722,22 @@ TEST_F(BikeControlTest, TheMotorSoundMixFollowsGearAndThrottle) {
     }
 }
 
+TEST_F(BikeControlTest, TheMotorLayersSoundWhileTheBikeRuns) {
+    BikeControl_MSK& b = MakeBike();
+    const std::vector<AudioSource*> layers{
+        b.bikeSounds.IdleEngine.get(), b.bikeSounds.LowEngine.get(), b.bikeSounds.HighEngine.get()};
+    Steps(1);
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+    Steps(200);  // looping: still sounding long after their one-second clips
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+    b.SetEnabled(false);
+    for (AudioSource* layer : layers)
+        EXPECT_FALSE(layer->isPlaying()) << layer->gameObject().name();
+    b.SetEnabled(true);
+    Steps(1);
+    for (AudioSource* layer : layers) EXPECT_TRUE(layer->isPlaying()) << layer->gameObject().name();
+}
+
 TEST_F(BikeControlTest, DuringAGearChangeTheLowLayerSounds) {
     BikeControl_MSK& b = MakeBike({.automatic = false, .height = 30});
     body->useGravity = false;
@@ -1003,6 +1020,27 @@ TEST_F(BikeRideTest, SteeringTurnsTheBikeAndLeansItsBodyModelIntoTheTurn) {
     const Vector3 left = b.bikeSetting.MainBody->localRotation() * Vector3::up;
     EXPECT_LT(left.x, -0.1) << "leaning to the left";
     EXPECT_FALSE(airborne);
+}
+
+TEST_F(BikeRideTest, AParkedBikeStandsStillAndItsTyresFallSilent) {
+    BikeControl_MSK& b = Ridden();
+    engine.input().SetAxis("Vertical", 1);
+    Ride(300);
+    ASSERT_GT(b.speed, 10);
+    engine.input().SetAxis("Vertical", 0);
+    body->SetKinematic(true);  // parked where it is, as getting off does
+    Ride(30);
+    EXPECT_EQ(b.speed, 0);
+    TraceRecorder tyres;
+    engine.trace().AddSink(tyres);
+    Ride(600);
+    engine.trace().RemoveSink(tyres);
+    EXPECT_EQ(b.speed, 0);
+    for (const TraceEvent& e : tyres.events) {
+        const bool tyre = e.data.value("path", "").find("WheelParticle") != std::string::npos;
+        EXPECT_FALSE(e.kind == "audio" && tyre && e.data.value("op", "") == "play")
+            << e.data.dump();
+    }
 }
 
 TEST_F(BikeRideTest, BrakingWithThrottleSlidesTheRearWheel) {

@@ -373,6 +373,18 @@ void Engine::LoadScene(std::string_view name) {
 }
 
 void Engine::AdvanceLoads() {
+    // A load held back whose handle nobody holds any more (its routine ended with its owner's
+    // scene) can never be allowed to activate: it is given up, so it blocks no later load.
+    const auto orphaned = [](const std::shared_ptr<AsyncOperation>& load) {
+        return !load->allowActivation_ && load.use_count() == 1;
+    };
+    while (!loads_.empty() && orphaned(loads_.front())) {
+        std::shared_ptr<AsyncOperation> orphan = std::move(loads_.front());
+        loads_.pop_front();
+        orphan->job_.reset();
+        if (trace_.enabled())
+            trace_.Emit("scene", {{"name", orphan->sceneName()}, {"phase", "abandoned"}});
+    }
     if (loads_.empty()) return;
     std::shared_ptr<AsyncOperation> op = loads_.front();
     if (!op->workDone_) {

@@ -79,6 +79,23 @@ struct Pose {
     return Near(a.position, b.position) && Near(a.rotation, b.rotation);
 }
 
+// The velocities of a body that moves from `from` to `to` in dt: exactly zero when it stands.
+[[nodiscard]] Vector3 LinearVelocity(const Pose& from, const Pose& to, double dt) {
+    return (to.position - from.position) / dt;
+}
+
+[[nodiscard]] Vector3 AngularVelocity(const Pose& from, const Pose& to, double dt) {
+    const Quaternion& a = from.rotation;
+    const Quaternion& b = to.rotation;
+    if (a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) return Vector3::zero;
+    Quaternion turn = to.rotation * Quaternion::Inverse(from.rotation);
+    if (turn.w < 0) turn = Quaternion{-turn.x, -turn.y, -turn.z, -turn.w};  // the shorter way
+    const Vector3 axis{turn.x, turn.y, turn.z};
+    const double sine = axis.magnitude();
+    if (!(sine > 0)) return Vector3::zero;
+    return axis * (2 * std::atan2(sine, turn.w) / (sine * dt));
+}
+
 [[nodiscard]] Vector3 LossyScale(const Transform& t) {
     Vector3 scale = Vector3::one;
     for (const Transform* at = &t; at; at = at->parent())
@@ -463,6 +480,10 @@ struct PhysicsWorld::Impl {
             if (rb.movePosition_ || rb.moveRotation_) s.kinematicMove = target;
             // Bullet takes the body's velocity from this move, so it pushes what is in the way.
             r.setWorldTransform(CenterTransform(s, target));
+            // What the body reports is its own movement over the step, whatever it had before it
+            // was made kinematic: zero while it stands.
+            rb.velocity = LinearVelocity(s.written, target, dt);
+            rb.angularVelocity = AngularVelocity(s.written, target, dt);
         } else {
             Pose target = pose;
             if (rb.movePosition_) target.position = *rb.movePosition_;

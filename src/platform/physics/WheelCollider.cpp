@@ -167,12 +167,15 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     const Vector3 top = t.TransformPoint(center);
     Rigidbody* body = attachedRigidbody();
 
-    // The nearest ground under the wheel that is not the vehicle itself.
+    // The nearest ground under the wheel that is not the vehicle itself. The ray starts a radius
+    // above the hub, at the top of the tyre when the suspension is fully compressed: a hub that
+    // sank below the ground's surface (a vehicle dropped onto its body) still finds the ground its
+    // tyre reaches out of, which a ray from inside the ground would miss.
     bool found = false;
     RaycastHit ground;
     if (world_) {
         for (const RaycastHit& h :
-             world_->RaycastAll(top, -up, travel + r, Physics::kDefaultRaycastLayers,
+             world_->RaycastAll(top + up * r, -up, travel + 2 * r, Physics::kDefaultRaycastLayers,
                                 QueryTriggerInteraction::Ignore)) {
             const Collider* c = h.collider.get();
             if (!c) continue;
@@ -193,7 +196,10 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     const Vector3 point = ground.point;
     const Vector3 relative =
         PointVelocity(body, point) - PointVelocity(ground.rigidbody.get(), point);
-    const double x = std::clamp(travel + r - ground.distance, 0.0, travel);
+    // From the hub down to the ground; below 0 when the ground stands above the hub, which the
+    // suspension meets fully compressed.
+    const double belowHub = ground.distance - r;
+    const double x = std::clamp(travel + r - belowHub, 0.0, travel);
     const double compressing = -Vector3::Dot(relative, up);
     const double target = std::clamp(Finite(suspensionSpring.targetPosition, 0), 0.0, 1.0) * travel;
     const double load = std::max(0.0, Finite(suspensionSpring.spring, 0) * (x - target) +

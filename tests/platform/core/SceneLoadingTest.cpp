@@ -86,6 +86,45 @@ TEST_F(SceneLoadingTest,
     EXPECT_EQ(last.scene, "Level");
 }
 
+TEST_F(SceneLoadingTest, AHeldBackLoadThatNobodyHoldsIsGivenUpAndBlocksNoLaterLoad) {
+    TraceRecorder recorder;
+    engine.trace().AddSink(recorder);
+    // Two loads started a frame apart; the second is held back by a handle that goes away.
+    auto first = engine.LoadSceneAsync("Level");
+    first->SetAllowSceneActivation(false);
+    Frames(1);
+    auto second = engine.LoadSceneAsync("Empty");
+    second->SetAllowSceneActivation(false);
+    for (int i = 0; i < 5; ++i) Frames(1);
+    EXPECT_DOUBLE_EQ(first->progress(), 0.9);
+    EXPECT_EQ(second->progress(), 0) << "queued behind the first";
+    first->SetAllowSceneActivation(true);
+    Frames(1);
+    EXPECT_TRUE(first->isDone()) << "the second start left the first intact";
+    EXPECT_EQ(engine.activeScene().name(), "Level");
+
+    // Still held: it waits at 0.9, as a held-back load does.
+    for (int i = 0; i < 3; ++i) Frames(1);
+    EXPECT_DOUBLE_EQ(second->progress(), 0.9);
+    EXPECT_FALSE(second->isDone());
+    second.reset();
+    Frames(1);
+    EXPECT_FALSE(engine.HasPendingWork());
+    EXPECT_EQ(engine.activeScene().name(), "Level");
+    LoadNow("Empty");
+    EXPECT_EQ(engine.activeScene().name(), "Empty");
+    const auto given = std::find_if(recorder.events.begin(), recorder.events.end(), [](auto& e) {
+        return e.kind == "scene" && e.data.value("phase", "") == "abandoned";
+    });
+    ASSERT_NE(given, recorder.events.end());
+    EXPECT_EQ(given->data.value("name", ""), "Empty");
+
+    // A load nobody holds that may activate still goes: fire and forget.
+    (void)engine.LoadSceneAsync("Level");
+    for (int i = 0; i < 10; ++i) Frames(1);
+    EXPECT_EQ(engine.activeScene().name(), "Level");
+}
+
 TEST_F(SceneLoadingTest, LoadDestroysTheOldSceneExceptSurvivorsAndWakesTheNewOneAtActivation) {
     LifecycleProbe& prop = Probed("Prop");
     LifecycleProbe& propChild = Probed("PropChild", &prop.gameObject());

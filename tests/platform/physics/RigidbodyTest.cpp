@@ -84,6 +84,34 @@ struct ForceCase {
     double expectedChange;  // for 10 along x on 2 kg over one 0.02 s step
 };
 
+TEST_F(RigidbodyTest, AKinematicBodyReportsTheVelocityOfItsOwnMovement) {
+    // A body moving under its own momentum, then made kinematic: it stands, and says so.
+    GameObject& crate = At("Crate", {0, 0, 0});
+    Box(crate, {1, 1, 1});
+    Rigidbody& body = Body(crate, false, /*gravity=*/false);
+    body.velocity = {4, 0, 0};
+    body.angularVelocity = {0, 1, 0};
+    Steps(5);
+    body.SetKinematic(true);
+    Steps(1);
+    ExpectNear(body.velocity, Vector3::zero);
+    ExpectNear(body.angularVelocity, Vector3::zero);
+    const Vector3 parked = crate.transform().position();
+    Steps(10);
+    EXPECT_EQ(crate.transform().position(), parked);
+    ExpectNear(body.velocity, Vector3::zero);
+
+    // Moved through the body or through its transform, it reports that movement per second.
+    body.MovePosition(parked + Vector3{0, 0, 0.1});
+    Steps(1);
+    ExpectNear(body.velocity, {0, 0, 0.1 / kStep}, 1e-3);
+    crate.transform().SetPosition(crate.transform().position() + Vector3{0.05, 0, 0});
+    Steps(1);
+    ExpectNear(body.velocity, {0.05 / kStep, 0, 0}, 1e-3);
+    Steps(1);
+    ExpectNear(body.velocity, Vector3::zero);
+}
+
 TEST_F(RigidbodyTest, ForcesChangeVelocityByTheirMode) {
     const ForceCase cases[] = {
         {"force: F·dt/m", ForceMode::Force, 10 * kStep / 2},

@@ -152,6 +152,29 @@ TEST_F(WheelColliderTest, AWheelInTheAirIsNotGroundedAndHasNoGroundHit) {
     EXPECT_EQ(PhysicsWorld::Of(engine).wheelCount(), 3u);
 }
 
+TEST_F(WheelColliderTest, AWheelWhoseHubSankBelowTheGroundStillFindsItAndLiftsTheBody) {
+    // Hubs mounted 0.1 m below the body's lowest point; the body dropped onto its underside, so
+    // the hubs are under the ground's top while the tyres still reach out of it.
+    Car(/*height=*/0.2);
+    for (WheelCollider* wheel : wheels) {
+        Transform& mount = wheel->transform();
+        mount.SetLocalPosition(mount.localPosition() + Vector3{0, -0.3, 0});
+    }
+    Steps(1);
+    for (WheelCollider* wheel : wheels) {
+        EXPECT_TRUE(wheel->isGrounded());
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_NEAR(hit.point.y, 0, 5e-3);
+        EXPECT_EQ(wheel->compression(), wheel->suspensionDistance);
+    }
+    Settle();
+    // Back on its springs: the hubs ride at the radius over the ground.
+    const double compression = 0.5 * 0.3 + kMass * kGravity / 4 / 35000;
+    EXPECT_NEAR(body->transform().position().y, 0.3 + 0.5 + (0.3 - compression), 0.01);
+    for (WheelCollider* wheel : wheels) EXPECT_TRUE(wheel->isGrounded());
+}
+
 TEST_F(WheelColliderTest, SidewaysVelocityMakesASidewaysSlipAndARestoringForce) {
     Car();
     Settle();
