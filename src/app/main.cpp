@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/Coverage.h"
 #include "app/PlayRun.h"
 #include "app/ScriptRunner.h"
 #include "app/window/OffscreenView.h"
@@ -34,6 +35,24 @@ int Check(const std::filesystem::path& dir) {
         return 1;
     }
     std::cout << fmt::format("heistline check: {} is valid\n", dir.string());
+    return 0;
+}
+
+// The report of what the content never uses; a report, so it succeeds whatever it lists, unless
+// the content does not load.
+int Coverage(const std::filesystem::path& dir) {
+    const std::vector<hl::SceneIssue> issues = hl::CheckContent(dir);
+    for (const hl::SceneIssue& issue : issues) std::cerr << issue.ToString() << '\n';
+    if (!issues.empty()) {
+        std::cerr << fmt::format(
+            "heistline check --coverage: {} problem(s) in {}; no coverage without loading\n",
+            issues.size(), dir.string());
+        return 1;
+    }
+    const hl::CoverageReport report = hl::ContentCoverage(dir);
+    hl::WriteCoverage(report, std::cout);
+    std::cerr << fmt::format("heistline check --coverage: {} unused in {}\n", report.size(),
+                             dir.string());
     return 0;
 }
 
@@ -73,8 +92,9 @@ int main(int argc, char** argv) {
                    "Play without a window, the autopilot playing (also what happens without a "
                    "display)");
     play->add_flag("--full-screen", windowOptions.window.fullScreen, "Open the window full screen");
-    play->add_option("--record", record,
-                     "Write the session as a script that `heistline run` replays to the same trace");
+    play->add_option(
+        "--record", record,
+        "Write the session as a script that `heistline run` replays to the same trace");
     std::string storyboard;
     play->add_option("--storyboard", storyboard,
                      "Save pictures of the run's moments and an index.html of them in this folder "
@@ -111,14 +131,17 @@ int main(int argc, char** argv) {
     std::filesystem::path checkDir = session.contentDir;
     CLI::App* check = app.add_subcommand("check", "Validate every scene file of a content folder.");
     check->add_option("dir", checkDir, "Content folder (default: the game's content)");
+    bool coverage = false;
+    check->add_flag("--coverage", coverage,
+                    "List the component types, checkpoint actions, trigger tags and relay events "
+                    "the content never uses");
 
     CLI11_PARSE(app, argc, argv);
     try {
         if (!profile.empty()) session.profile = profile;
         if (!trace.empty()) session.traceFile = trace;
         if (*play) {
-            if (!until.empty() &&
-                (playOptions.untilChapter = hl::ParseUntilChapter(until)) == 0) {
+            if (!until.empty() && (playOptions.untilChapter = hl::ParseUntilChapter(until)) == 0) {
                 std::cerr << "heistline: --until expects \"chapter N\" with N from 1 to 10\n";
                 return 2;
             }
@@ -147,7 +170,7 @@ int main(int argc, char** argv) {
                                          hl::MakeOffscreenView, pictures};
             return hl::RunScript(script, options, std::cout, std::cerr);
         }
-        if (*check) return Check(checkDir);
+        if (*check) return coverage ? Coverage(checkDir) : Check(checkDir);
     } catch (const std::exception& e) {
         std::cerr << "heistline: " << e.what() << '\n';
         return 1;

@@ -2,6 +2,7 @@
 // needs that the scene lacks skips that action with a warning, and the later actions still run.
 #include "mission/CheckpointHandler.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/data/Macros.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/car/CarCamera.h"
 #include "platform/kits/car/CarController.h"
@@ -124,7 +126,55 @@ constexpr Milestone kMilestones[] = {
     {&CheckpointHandler::isPlantedC4GA, "CHAPTER_3_Planted_C4"},
 };
 
+// The action flags, each named once; the one-shot sound, ticked by its clip, comes last.
+struct ActionFlag {
+    bool CheckpointHandler::*flag;
+    std::string_view name;
+};
+#define HL_ACTION_FLAG_(flag) ActionFlag{&CheckpointHandler::flag, #flag},
+constexpr ActionFlag kActionFlags[] = {HL_FOR_EACH(
+    HL_ACTION_FLAG_, isActivateNextCheckpoint, isSpawnEnemyWave, isSpawnPoliceCar, haveCutScene,
+    startDialogues, isSplitScreen, startWithFadeOut, EnableCompleteEnvironment,
+    isDisableTpsControls, isEnableTpsControls, isDisableTpsPlayer, isEnableTpsPlayer,
+    isDisableTpsCamera, isEnableTpsCamera, isDisableVehicleControls, isEnableVehicleControls,
+    isDisableVehicleCamera, isEnableVehicleCamera, switchToVehicleControls, switchToTpsControls,
+    switchToVehicleCamera, switchToTpsCamera, isMissionComplete, isGetInSpawnedVehicle, equipWeapon,
+    unEquipWeapon, enableObject, disableObject, disableArray, enableArray, getInCustomVehicle,
+    isGetOutSpawnedVehicle, isHideVehicle, isExitVehicle, isTurnOffEngine, directActivateVehicle,
+    enableKinematic, disableKinematic, isMakeCall, enableIkScript, autoAimScript,
+    isInterrogatePerson, isAtmMachine, isAtmCashCollectedGA, isBossCallMeetMeGA,
+    isBossesIntroStartGA, isEnteredInRestaurantGA, isKilledJackGA, isEnteredShowRoomGA,
+    isFoundBossGA, isPlantedC4GA, isStartDebate, openBunkerGate)};
+#undef HL_ACTION_FLAG_
+constexpr std::string_view kOneShotSoundAction = "oneShotClip";
+
+constexpr auto kActionNames = [] {
+    std::array<std::string_view, std::size(kActionFlags) + 1> names{};
+    for (std::size_t i = 0; i < std::size(kActionFlags); ++i) names[i] = kActionFlags[i].name;
+    names.back() = kOneShotSoundAction;
+    return names;
+}();
+
+constexpr std::string_view kCarriedFlags[] = {"isOneShotSound", "isEnableChestOpenBtn",
+                                              "isOnDiamondPickup", "isElectronicShopModel"};
+
 }  // namespace
+
+std::span<const std::string_view> CheckpointHandler::ActionNames() {
+    return kActionNames;
+}
+
+std::span<const std::string_view> CheckpointHandler::CarriedFlags() {
+    return kCarriedFlags;
+}
+
+std::vector<std::string_view> CheckpointHandler::TickedActions() const {
+    std::vector<std::string_view> ticked;
+    for (const ActionFlag& action : kActionFlags)
+        if (this->*action.flag) ticked.push_back(action.name);
+    if (oneShotClip) ticked.push_back(kOneShotSoundAction);
+    return ticked;
+}
 
 void CheckpointHandler::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;

@@ -4,6 +4,8 @@
 // milestones, debate, bunker gate).
 #pragma once
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -23,6 +25,14 @@ class CheckpointHandler final : public Component {
 
     // Only a body tagged "Player" passes; a vehicle counts if the scene tags it so.
     void OnTriggerEnter(Collider& other) override;
+
+    // Every action a scene can tick, by the name of the field that ticks it: the flags, and the
+    // one-shot sound's clip (the sound plays when a clip is set, whatever isOneShotSound says).
+    [[nodiscard]] static std::span<const std::string_view> ActionNames();
+    // The flags the data carries that tick no action.
+    [[nodiscard]] static std::span<const std::string_view> CarriedFlags();
+    // The actions ticked on this volume, in the order of ActionNames.
+    [[nodiscard]] std::vector<std::string_view> TickedActions() const;
 
     // Scene configuration: a flag per action, followed by what the action uses.
     bool isActivateNextCheckpoint = false;

@@ -42,76 +42,107 @@ void DisableBoxCollider(GameObject& object) {
         Warn(object.path() + " has no BoxCollider");
 }
 
-[[nodiscard]] bool IsWeaponPickup(const GameObject& object) {
-    return object.CompareTag("PickupAD") || object.CompareTag("PickupAKGold") ||
-           object.CompareTag("PickupQBZ") || object.CompareTag("PickupShotgun");
-}
-
 // A volume that has switched itself off (object deactivated or collider disabled) has already
 // given its reaction; a contact still reported for it does nothing.
 [[nodiscard]] bool Disarmed(const Collider& volume) {
     return !volume.enabled() || !volume.gameObject().activeInHierarchy();
 }
 
+constexpr std::string_view kNightClubEntrance = "NightClubEntranceDoor";
+
+constexpr TriggerHandler::TagReaction kTags[] = {
+    {"BankEntranceDoor", TriggerHandler::Reaction::EnableAnimator},
+    {"OfcDoorOpenTrigger", TriggerHandler::Reaction::EnableAnimator},
+    {"OfficeEntrancePointer", TriggerHandler::Reaction::Deactivate},
+    {"NightClubEntrancePointer", TriggerHandler::Reaction::Deactivate},
+    {kNightClubEntrance, TriggerHandler::Reaction::NightClubEntrance, "NightClubDoorAnim"},
+    {"ClubDoor2", TriggerHandler::Reaction::ClubDoor, "Door2Anim"},
+    {"ClubDoor3", TriggerHandler::Reaction::ClubDoor, "Door3Anim"},
+    {"ClubDoor4", TriggerHandler::Reaction::ClubDoor, "Door4Anim"},
+    {"ClubMusicTrigger", TriggerHandler::Reaction::ClubMusic},
+    {"Cash", TriggerHandler::Reaction::Cash},
+    {"PickupAD", TriggerHandler::Reaction::WeaponPickup},
+    {"PickupAKGold", TriggerHandler::Reaction::WeaponPickup},
+    {"PickupQBZ", TriggerHandler::Reaction::WeaponPickup},
+    {"PickupShotgun", TriggerHandler::Reaction::WeaponPickup},
+    {"HealthPickup", TriggerHandler::Reaction::Health},
+    {"NcDoor", TriggerHandler::Reaction::NcDoor},
+};
+
+const TriggerHandler::TagReaction* ReactionTo(const GameObject& object) {
+    for (const TriggerHandler::TagReaction& entry : kTags)
+        if (object.CompareTag(entry.tag)) return &entry;
+    return nullptr;
+}
+
 }  // namespace
+
+std::span<const TriggerHandler::TagReaction> TriggerHandler::Tags() {
+    return kTags;
+}
 
 void TriggerHandler::OnTriggerEnter(Collider& other) {
     if (Disarmed(other)) return;
     GameObject& object = other.gameObject();
-    if (object.CompareTag("BankEntranceDoor") || object.CompareTag("OfcDoorOpenTrigger")) {
-        EnableAnimator(object);
-    } else if (object.CompareTag("OfficeEntrancePointer") ||
-               object.CompareTag("NightClubEntrancePointer")) {
-        object.SetActive(false);
-    } else if (object.CompareTag("NightClubEntranceDoor")) {
-        EnableAnimator(object);
-        PlayState(object, "NightClubDoorAnim");
-    } else if (object.CompareTag("ClubDoor2")) {
-        DisableBoxCollider(object);
-        PlayState(object, "Door2Anim");
-    } else if (object.CompareTag("ClubDoor3")) {
-        DisableBoxCollider(object);
-        PlayState(object, "Door3Anim");
-    } else if (object.CompareTag("ClubDoor4")) {
-        DisableBoxCollider(object);
-        PlayState(object, "Door4Anim");
-    } else if (object.CompareTag("ClubMusicTrigger")) {
-        object.SetActive(false);
-        if (auto* voice = VoiceOverManager::instance.get())
-            voice->PlayClubMusic();
-        else
-            Warn("no VoiceOverManager in the scene; the club music does not start");
-    } else if (object.CompareTag("Cash")) {
-        object.SetActive(false);
-        if (auto* voice = VoiceOverManager::instance.get())
-            voice->PlayCashPickupSound();
-        else
-            Warn("no VoiceOverManager in the scene; the cash pickup sound does not play");
-        if (auto* mission = GameManager::instance.get())
-            mission->UpdateCash(kCashPickupAmount);
-        else
-            Warn("no GameManager in the scene; the cash is not counted");
-    } else if (IsWeaponPickup(object)) {
-        if (auto* pickup = object.GetComponent<PickupHandler>())
-            pickup->SelectWeapon();
-        else
-            Warn(object.path() + " has no PickupHandler");
-        object.SetActive(false);
-    } else if (object.CompareTag("HealthPickup")) {
-        object.SetActive(false);
-        if (auto* mission = GameManager::instance.get())
-            mission->IncreaseHealth(&object);
-        else
-            Warn("no GameManager in the scene; the health pickup does nothing");
-    } else if (object.CompareTag("NcDoor")) {
-        DisableBoxCollider(object);
-        EnableAnimator(object);
+    const TagReaction* entry = ReactionTo(object);
+    if (!entry) return;
+    switch (entry->reaction) {
+        case Reaction::EnableAnimator:
+            EnableAnimator(object);
+            break;
+        case Reaction::Deactivate:
+            object.SetActive(false);
+            break;
+        case Reaction::NightClubEntrance:
+            EnableAnimator(object);
+            PlayState(object, entry->state);
+            break;
+        case Reaction::ClubDoor:
+            DisableBoxCollider(object);
+            PlayState(object, entry->state);
+            break;
+        case Reaction::ClubMusic:
+            object.SetActive(false);
+            if (auto* voice = VoiceOverManager::instance.get())
+                voice->PlayClubMusic();
+            else
+                Warn("no VoiceOverManager in the scene; the club music does not start");
+            break;
+        case Reaction::Cash:
+            object.SetActive(false);
+            if (auto* voice = VoiceOverManager::instance.get())
+                voice->PlayCashPickupSound();
+            else
+                Warn("no VoiceOverManager in the scene; the cash pickup sound does not play");
+            if (auto* mission = GameManager::instance.get())
+                mission->UpdateCash(kCashPickupAmount);
+            else
+                Warn("no GameManager in the scene; the cash is not counted");
+            break;
+        case Reaction::WeaponPickup:
+            if (auto* pickup = object.GetComponent<PickupHandler>())
+                pickup->SelectWeapon();
+            else
+                Warn(object.path() + " has no PickupHandler");
+            object.SetActive(false);
+            break;
+        case Reaction::Health:
+            object.SetActive(false);
+            if (auto* mission = GameManager::instance.get())
+                mission->IncreaseHealth(&object);
+            else
+                Warn("no GameManager in the scene; the health pickup does nothing");
+            break;
+        case Reaction::NcDoor:
+            DisableBoxCollider(object);
+            EnableAnimator(object);
+            break;
     }
 }
 
 void TriggerHandler::OnTriggerExit(Collider& other) {
     GameObject& object = other.gameObject();
-    if (!object.CompareTag("NightClubEntranceDoor")) return;
+    if (!object.CompareTag(kNightClubEntrance)) return;
     DisableBoxCollider(object);
     EnableAnimator(object);
     PlayState(object, "NightClubDoorClose");

@@ -40,11 +40,14 @@ SceneSource ContentScenes(std::filesystem::path contentDir) {
     };
 }
 
-std::vector<SceneIssue> CheckContent(const std::filesystem::path& dir) {
+std::vector<std::filesystem::path> ContentSceneFiles(const std::filesystem::path& dir) {
     std::error_code ec;
     const std::filesystem::path scenes = dir / "scenes";
-    const std::vector<std::filesystem::path> files =
-        SceneFilesIn(std::filesystem::is_directory(scenes, ec) ? scenes : dir);
+    return SceneFilesIn(std::filesystem::is_directory(scenes, ec) ? scenes : dir);
+}
+
+std::vector<SceneIssue> CheckContent(const std::filesystem::path& dir) {
+    const std::vector<std::filesystem::path> files = ContentSceneFiles(dir);
     if (files.empty()) return {{dir.string(), "", "no scene files found"}};
     std::vector<SceneIssue> issues;
     for (const std::filesystem::path& file : files) {

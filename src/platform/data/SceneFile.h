@@ -16,6 +16,11 @@ namespace hl {
 // Finds the scene <name> as contentDir/scenes/<name>.json; no job for a name without such a file.
 [[nodiscard]] SceneSource ContentScenes(std::filesystem::path contentDir);
 
+// The scene files of a content folder: the *.json files in dir/scenes, or in dir itself when it
+// has no scenes folder, in file name order.
+[[nodiscard]] std::vector<std::filesystem::path> ContentSceneFiles(
+    const std::filesystem::path& dir);
+
 // Checks every scene file of a content folder (the *.json files in dir/scenes, or in dir itself
 // when it has no scenes folder), in file name order, without building anything. No issues means
 // every file would load.
