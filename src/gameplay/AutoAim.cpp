@@ -42,13 +42,19 @@ void AutoAim::SetVolumeEnabled(bool enabled) {
 void AutoAim::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Enemy")) return;
     const Vector3 enemy = other.transform().position();
-    if (CharacterMotor* motor = GetComponent<CharacterMotor>()) {
+    if (CharacterMotor* motor = PlayerMotor()) {
         motor->SetBodyTurnTarget(enemy, kTurnSpeed);
         motor->SetAimTarget(enemy);
     } else {
         Warn(*this, "no CharacterMotor on the player to turn and aim");
     }
     StartCoroutine(OnAutoAimCall());
+}
+
+CharacterMotor* AutoAim::PlayerMotor() const {
+    for (const GameObject* at = &gameObject(); at; at = at->parent())
+        if (auto* motor = at->GetComponent<CharacterMotor>()) return motor;
+    return nullptr;
 }
 
 Routine AutoAim::OnAutoAimCall() {

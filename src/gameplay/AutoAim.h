@@ -8,6 +8,7 @@
 
 namespace hl {
 
+class CharacterMotor;
 class FollowCamera;
 class PlayerWeaponInput;
 class SphereCollider;
@@ -32,6 +33,9 @@ class AutoAim final : public Component {
 
 private:
     void SetVolumeEnabled(bool enabled);
+    // The kit's motor of the player this component sits on: on its own object, or on the nearest
+    // one above it when the volume has an object of its own under the player.
+    [[nodiscard]] CharacterMotor* PlayerMotor() const;
     // Each entering enemy starts its own; each one toggles the aiming zoom once.
     Routine OnAutoAimCall();
 };

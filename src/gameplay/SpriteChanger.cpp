@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/kits/character/PlayerWeaponInput.h"
 #include "platform/ui/Image.h"
 
 namespace hl {
@@ -41,6 +42,12 @@ void SpriteChanger::OnZoomSpriteChange(bool _value) {
 
 void SpriteChanger::OnCrouchSpriteChange(bool _value) {
     ShowOneOf(crouchOnImage, crouchOffImage, _value, "crouchOnImage", "crouchOffImage");
+}
+
+void HookZoomIcons(PlayerWeaponInput& input) {
+    input.onZoomChange = [](bool on) {
+        if (SpriteChanger* changer = SpriteChanger::instance.get()) changer->OnZoomSpriteChange(on);
+    };
 }
 
 HL_REFLECT(SpriteChanger, Component) {

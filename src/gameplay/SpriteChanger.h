@@ -8,6 +8,7 @@
 namespace hl {
 
 class Image;
+class PlayerWeaponInput;
 
 class SpriteChanger final : public Component {
     HL_COMPONENT(SpriteChanger)
@@ -24,5 +25,9 @@ class SpriteChanger final : public Component {
 
     void Awake() override;
 };
+
+// Makes every switch of this input's aiming zoom show on the sprite changer of the scene (the one
+// in `SpriteChanger::instance` at the time; none, nothing shows).
+void HookZoomIcons(PlayerWeaponInput& input);
 
 }  // namespace hl

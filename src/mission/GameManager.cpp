@@ -2,6 +2,7 @@
 // scale 0 (the end screens, the pause) do not hold them up.
 #include "mission/GameManager.h"
 
+#include "gameplay/SpriteChanger.h"
 #include "menu/GameMode.h"
 #include "mission/CashCounter.h"
 #include "mission/EnemySpawnManager.h"
@@ -132,7 +133,10 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (PlayerWeaponInput* input = _playerInput.get()) HookWeaponSwap(*input);
+    if (PlayerWeaponInput* input = _playerInput.get()) {
+        HookWeaponSwap(*input);
+        HookZoomIcons(*input);
+    }
     SetPlayerInventory();
     SetPlayerHealth();
     Analytics::ProgressionEvent(ProgressionStatus::Start,

@@ -105,6 +105,26 @@ TEST_F(AutoAimTest, AnEnemyIsFacedAndAimedAtOnEntryAndTheCameraSwingsAQuarterSec
     EXPECT_FALSE(volume->enabled());
 }
 
+TEST_F(AutoAimTest, OnAChildOfThePlayerItTurnsAndAimsThePlayersBody) {
+    // As the scene places it: the volume and the component on their own object under the player.
+    GameObject& sphere = CreateInactive("AimSphere", &player);
+    auto& childVolume = sphere.AddComponent<SphereCollider>();
+    childVolume.isTrigger = true;
+    auto& childAim = sphere.AddComponent<AutoAim>();
+    childAim._followCamera = follow;
+    childAim._playerInput = input;
+    childAim._autoAim = &childAim;
+    childAim._thirdPersonTransform = &reference;
+    childAim.sphereCollider = &childVolume;
+    sphere.SetActive(true);
+    const Vector3 enemy{-3, 0, 4};
+    childAim.OnTriggerEnter(Body("Enemy", enemy));
+    ASSERT_TRUE(motor->aimTarget().has_value());
+    EXPECT_EQ(*motor->aimTarget(), enemy);
+    EXPECT_EQ(motor->bodyTurnTarget(), enemy);
+    EXPECT_EQ(Warnings(), 0);
+}
+
 TEST_F(AutoAimTest, TheAimWaitsInRealTimeSoItCompletesWhilePaused) {
     aim->SetEnabled(true);
     aim->OnTriggerEnter(Body("Enemy", {0, 0, 5}));

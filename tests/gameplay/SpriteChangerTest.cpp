@@ -1,4 +1,5 @@
-// The HUD icon pairs: each call shows one image of its pair and hides the other.
+// The HUD icon pairs: each call shows one image of its pair and hides the other; the kit's aiming
+// zoom, once hooked, shows on the zoom pair.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/character/PlayerWeaponInput.h"
 #include "platform/ui/Image.h"
 
 namespace hl {
@@ -47,6 +49,26 @@ TEST(SpriteChangerTest, EachCallShowsOneImageOfItsPairAndLeavesTheOtherPairAlone
         EXPECT_EQ(changer.crouchOnImage->gameObject().activeSelf(), c.crouchOn);
         EXPECT_EQ(changer.crouchOffImage->gameObject().activeSelf(), c.crouchOff);
     }
+}
+
+TEST(SpriteChangerTest, AHookedInputShowsEachZoomSwitchOnTheScenesIcons) {
+    Engine engine;
+    Scene& scene = engine.ResetScene("Gameplay");
+    auto& input = scene.CreateObject("Player").AddComponent<PlayerWeaponInput>();
+    HookZoomIcons(input);
+    input.SetAiming(true);  // no sprite changer yet: nothing to show, nothing breaks
+    input.SetAiming(false);
+
+    auto& changer = scene.CreateObject("Hud").AddComponent<SpriteChanger>();
+    changer.zoomOnImage = &scene.CreateObject("ZoomOn").AddComponent<Image>();
+    changer.zoomOffImage = &scene.CreateObject("ZoomOff").AddComponent<Image>();
+    changer.zoomOnImage->gameObject().SetActive(false);
+    input.SetAiming(true);
+    EXPECT_TRUE(changer.zoomOnImage->gameObject().activeSelf());
+    EXPECT_FALSE(changer.zoomOffImage->gameObject().activeSelf());
+    input.SetAiming(false);
+    EXPECT_FALSE(changer.zoomOnImage->gameObject().activeSelf());
+    EXPECT_TRUE(changer.zoomOffImage->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ void PlayerWeaponInput::SelectWeaponNumber(int n) {
 void PlayerWeaponInput::SetAiming(bool aiming) {
     if (aiming == aiming_) return;
     aiming_ = aiming;
+    Zoom(aiming);
+    if (onZoomChange) onZoomChange(aiming);
+}
+
+void PlayerWeaponInput::Zoom(bool in) {
     Camera* view = camera.get();
     if (!view) {
         Engine::current().trace().Warning("PlayerWeaponInput on " + gameObject().path() +
@@ -48,7 +53,7 @@ void PlayerWeaponInput::SetAiming(bool aiming) {
         fovBeforeAiming_.reset();
         return;
     }
-    if (aiming) {
+    if (in) {
         fovBeforeAiming_ = view->fieldOfView;
         view->SetFieldOfView(aimZoomFov);
     } else if (fovBeforeAiming_) {

@@ -35,7 +35,7 @@ class PlayerWeaponInput final : public Component {
     [[nodiscard]] int currentWeaponNumber() const { return current_; }
 
     // Aiming narrows the camera's field of view to aimZoomFov; ending it restores the field of
-    // view the camera had when aiming began.
+    // view the camera had when aiming began. Each switch on or off is told to onZoomChange.
     void SetAiming(bool aiming);
     [[nodiscard]] bool isAiming() const { return aiming_; }
 
@@ -48,8 +48,13 @@ class PlayerWeaponInput final : public Component {
     Ref<FollowCamera> followCamera;  // the third-person camera this input steers
     // Called on each frame the touch controls give the swap signal; the game swaps weapons.
     std::function<void()> onSwap;
+    // Called with the new state each time the aiming zoom switches on or off; the game shows it.
+    std::function<void(bool on)> onZoomChange;
 
 private:
+    // Narrows the camera's view, or gives back the one it had.
+    void Zoom(bool in);
+
     int current_ = 0;
     bool aiming_ = false;
     std::optional<double> fovBeforeAiming_;  // unset when aiming began without a camera

@@ -122,6 +122,18 @@ TEST_F(AimZoom, UsesTheConfiguredZoom) {
     EXPECT_EQ(camera.fieldOfView, 25);
 }
 
+TEST_F(AimZoom, TellsTheGameEachTimeTheZoomSwitchesOnOrOff) {
+    std::vector<bool> told;
+    input.onZoomChange = [&](bool on) { told.push_back(on); };
+    input.SetAiming(true);
+    input.SetAiming(true);
+    input.SetAiming(false);
+    input.SetAiming(false);
+    input.camera = nullptr;  // without a view to narrow the zoom still switches
+    input.SetAiming(true);
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(PlayerWeaponInputTest, AimingWithoutACameraWarnsAndLaterCameraIsNotTouched) {
     input.SetAiming(true);
     EXPECT_EQ(Events("warning").size(), 1u);
@@ -145,15 +157,17 @@ TEST_F(PlayerWeaponInputTest, CallsTheSwapHookOncePerScroll) {
     EXPECT_EQ(swaps, 2);
 }
 
-TEST_F(PlayerWeaponInputTest, ACopyTakesTheWeaponInHandButNotTheGamesHook) {
+TEST_F(PlayerWeaponInputTest, ACopyTakesTheWeaponInHandButNotTheGamesHooks) {
     int swaps = 0;
     input.onSwap = [&] { ++swaps; };
+    input.onZoomChange = [&](bool) { ++swaps; };
     input.SelectWeaponNumber(2);
     GameObject& copy = Instantiate(player);
     auto* copied = copy.GetComponent<PlayerWeaponInput>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->currentWeaponNumber(), 2);
     EXPECT_FALSE(copied->onSwap);
+    EXPECT_FALSE(copied->onZoomChange);
     EXPECT_EQ(copied->weapons[1]->parent(), &copy) << "the copy holds its own weapons";
 }
 
