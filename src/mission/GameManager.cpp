@@ -192,6 +192,7 @@ void GameManager::ShowInstruction(std::string _text) {
 }
 
 void GameManager::ShowObjectivePanel() {
+    objectivePanelOuts_.StopAll(*this);
     SetActive(objectivePanel, true, "objectivePanel");
     PlayPanel(objectivePanelAnim, true, "objectivePanelAnim");
     if (Text* instruction = instructionText.get())
@@ -200,7 +201,7 @@ void GameManager::ShowObjectivePanel() {
 }
 
 void GameManager::HideObjectivePanel() {
-    StartCoroutine(ObjectivePanelOutAnim());
+    objectivePanelOuts_.Start(*this, ObjectivePanelOutAnim());
 }
 
 Routine GameManager::ObjectivePanelOutAnim() {
@@ -213,13 +214,14 @@ void GameManager::DeactivateObjectivePanel() {
 }
 
 void GameManager::ShowRankPanel(std::string _rankName) {
+    rankPanelOuts_.StopAll(*this);
     SetActive(rankPanel, true, "rankPanel");
     SetText(rankText, std::move(_rankName), "rankText");
     PlayPanel(rankPanelAnim, true, "rankPanelAnim");
 }
 
 void GameManager::HideRankPanel() {
-    StartCoroutine(RankPanelOutAnim());
+    rankPanelOuts_.Start(*this, RankPanelOutAnim());
 }
 
 Routine GameManager::RankPanelOutAnim() {

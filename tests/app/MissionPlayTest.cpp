@@ -1,7 +1,8 @@
 // Chapters played by the autopilot from the gameplay scene, end to end through the program: the
 // won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins. Every
 // chapter told in full is won, and recovers from a loss. A fresh profile plays from the splash
-// through the intro and the menu into two chapters, and on through the whole game and the highway.
+// through the intro and the menu into two chapters, and on through the whole game and the highway,
+// its panels playing out without a warning.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -171,10 +172,15 @@ TEST(FullPlayTest, AFreshProfilePlaysTheWholeGameThenTheHighwayAndStops) {
     EXPECT_NE(at, 0u) << "the highway mission completed";
     EXPECT_NE(Find(events, {{"kind", "pref"}, {"key", "TotalUnlockedChapters"}, {"value", 10}}, 0),
               0u);
-    for (const auto& event : events)
+    for (const auto& event : events) {
         EXPECT_FALSE(Matches(event, {{"kind", "analytics"}, {"status", "Complete"}}) &&
                      event.value("name", "").ends_with("_Failed"))
             << event.dump();
+        // Every banner and notice plays in and out on a panel that is there to play.
+        EXPECT_FALSE(Matches(event, {{"kind", "warning"}}) &&
+                     event.value("message", "").starts_with("PanelAnimation"))
+            << event.dump();
+    }
 }
 
 class StoryChapterTest : public MissionPlayTest, public ::testing::WithParamInterface<int> {};

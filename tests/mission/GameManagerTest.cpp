@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include "mission/GameManager.h"
@@ -307,6 +308,39 @@ TEST_F(GameManagerTest, PauseStopsGameTimeWhileTheBannerRoutinesRunOnInRealTime)
     EXPECT_EQ(Time::timeScale(), 1);
     Frames(1);
     EXPECT_GT(Time::time(), gameTime);
+}
+
+// The scene hides a banner once it has played in. A new banner that comes before the last one has
+// played out stops that one's play-out, so the new one stays its full 2 s.
+TEST_F(GameManagerTest, ABannerShownBeforeTheLastHasPlayedOutStaysItsFullTime) {
+    GameManager& gm = Build();
+    Frames(1);
+    struct Banner {
+        const char* panel;
+        std::function<void()> show, hide;
+    };
+    const Banner banners[] = {
+        {"ObjectivePanel", [&] { gm.ShowInstruction("Reach the van"); },
+         [&] { gm.HideObjectivePanel(); }},
+        {"RankPanel", [&] { gm.ShowRankPanel("Hitman"); }, [&] { gm.HideRankPanel(); }},
+    };
+    for (const Banner& banner : banners) {
+        SCOPED_TRACE(banner.panel);
+        banner.show();
+        banner.hide();
+        RunFor(1);
+        banner.show();
+        banner.hide();
+        const double shownAt = Time::unscaledTime();
+        RunFor(3);
+        std::vector<double> playedOut;
+        for (const TraceEvent& e : Events("anim"))
+            if (e.data["op"] == "panelOut" &&
+                e.data["path"].get<std::string>().ends_with(banner.panel))
+                playedOut.push_back(e.rt);
+        ASSERT_EQ(playedOut.size(), 1u);
+        EXPECT_NEAR(playedOut[0] - shownAt, 2.0, kFrame);
+    }
 }
 
 TEST_F(GameManagerTest, AHealthPickupAtFullHealthGoesAboveTheMaximumAndShowsItsEffectThere) {
