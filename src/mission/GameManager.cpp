@@ -391,6 +391,7 @@ void GameManager::ShowCollectingButton() {
 }
 
 void GameManager::AtmCashCollectBtnClick() {
+    if (hackRunning_) return;  // a press while the read-out runs does nothing
     // The read-out runs once per scene: its counter is never reset.
     if (hackTextCounter < 0 || static_cast<std::size_t>(hackTextCounter) >= textForHacking.size()) {
         Warn("no hack read-out line left (textForHacking has " +
@@ -404,17 +405,22 @@ void GameManager::AtmCashCollectBtnClick() {
     else
         Warn("_playerInput is not set");
     SetTouchControls(false);
+    hackRunning_ = true;
     StartCoroutine(OnStartAtmHackCall());
 }
 
 Routine GameManager::OnStartAtmHackCall() {
     for (;;) {
         const std::string* line = At(textForHacking, hackTextCounter, "GameManager.textForHacking");
-        if (!line) co_return;
+        if (!line) {
+            hackRunning_ = false;
+            co_return;
+        }
         SetText(hackText, *line, "hackText");
         co_await WaitForSecondsRealtime{kHackLineTime};
         ++hackTextCounter;
         if (static_cast<std::size_t>(hackTextCounter) < textForHacking.size()) continue;
+        hackRunning_ = false;
         SetActive(hackTextPanel, false, "hackTextPanel");
         ActivateNextCheckpoint();
         SetActive(policeHelicopter, true, "policeHelicopter");

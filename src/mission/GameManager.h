@@ -191,6 +191,7 @@ private:
     // latest stays its full time.
     RoutineGroup objectivePanelOuts_;
     RoutineGroup rankPanelOuts_;
+    bool hackRunning_ = false;       // the cash machine's read-out is on screen
 };
 
 }  // namespace hl
