@@ -261,6 +261,9 @@ void GameManager::IncreaseHealth(GameObject* _position) {
 // ---- mission complete ----
 
 void GameManager::MissionComplete() {
+    missionCompleted_ = true;
+    // Enemies still shooting through the slow motion no longer hurt the player who has won.
+    if (HealthComponent* player = _playerHealth.get()) player->IsTakingDamage = false;
     if (auto* sounds = Sounds("the mission complete music")) sounds->PlayMissionCompleteMusic();
     Time::SetTimeScale(0.25);
     SetActive(pauseBtn, false, "pauseBtn");
@@ -318,6 +321,7 @@ Routine GameManager::StartCashCounter() {
 // ---- mission fail ----
 
 void GameManager::MissionFail() {
+    if (missionCompleted_) return;  // a won run stays won
     if (auto* sounds = Sounds("the mission fail music")) sounds->PlayMissionFailMusic();
     SetActive(pauseBtn, false, "pauseBtn");
     SetActive(instructionPanel, false, "instructionPanel");

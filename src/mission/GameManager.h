@@ -192,6 +192,7 @@ private:
     RoutineGroup objectivePanelOuts_;
     RoutineGroup rankPanelOuts_;
     bool hackRunning_ = false;       // the cash machine's read-out is on screen
+    bool missionCompleted_ = false;  // won: nothing fails the run any more
 };
 
 }  // namespace hl

@@ -431,10 +431,20 @@ TEST_F(GameManagerSoundTest, WinningAndLosingSwitchTheMusicBeforeTimeChanges) {
     gm.MissionComplete();
     EXPECT_EQ(SoundsAndScales(from),
               (std::vector<std::string>{"stop Track", "play Won", "timescale 0.25"}));
+    // A won run stays won: a fail that comes after it changes neither the music nor the time.
     from = trace.events.size();
     gm.MissionFail();
-    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{"stop Won", "play Lost"}));
-    EXPECT_EQ(music.clip->name, "Lost");
+    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{}));
+    EXPECT_EQ(music.clip->name, "Won");
+
+    engine.ResetScene("Gameplay");
+    AudioSource& lostMusic = AddSoundDesk();
+    GameManager& lost = Build();
+    Frames(1);
+    from = trace.events.size();
+    lost.MissionFail();
+    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{"stop Track", "play Lost"}));
+    EXPECT_EQ(lostMusic.clip->name, "Lost");
 }
 
 struct ButtonCase {
