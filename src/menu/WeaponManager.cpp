@@ -318,16 +318,17 @@ void WeaponManager::OnBuyButtonClick() {
 }
 
 void WeaponManager::ShowItemPurchasedSuccessfullyPanel() {
+    purchasedPanelOuts_.StopAll(*this);
     SetShown(itemPurchasedSuccessPanel, true, "itemPurchasedSuccessPanel");
     if (PanelAnimation* anim = itemPurchasedSuccessfullyPanelAnim.get())
         anim->PlayIn();
     else
         Warn("itemPurchasedSuccessfullyPanelAnim is not set");
-    StartCoroutine(HideItemPurchasedPanelRoutine());
+    purchasedPanelOuts_.Start(*this, HideItemPurchasedPanelRoutine());
 }
 
 void WeaponManager::HideItemPurchasedSuccessPanel() {
-    StartCoroutine(HideItemPurchasedPanelRoutine());
+    purchasedPanelOuts_.Start(*this, HideItemPurchasedPanelRoutine());
 }
 
 Routine WeaponManager::HideItemPurchasedPanelRoutine() {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RoutineGroup.h"
 #include "platform/core/Singleton.h"
 #include "platform/data/Assets.h"
 #include "platform/data/TypeDesc.h"
@@ -157,6 +158,10 @@ private:
     void CheckStatus(WeaponSection section, int index);
     // Waits kPurchasedPanelSeconds of real time, then plays the item-bought panel out.
     Routine HideItemPurchasedPanelRoutine();
+
+    // The item-bought panel's scheduled play-outs; a new purchase stops those of the one before,
+    // so its panel stays its full time.
+    RoutineGroup purchasedPanelOuts_;
 };
 
 }  // namespace hl

@@ -129,6 +129,10 @@ void EnemySpawnManager::Start() {
         maxWaveEnemy = cp->maxWaveEnemy;
         _totalCheckPointEnemies = cp->totalCheckpointEnemies;
         PrepareCall(*cp);
+        // The checkpoint a reload resumes at was not reached through ActivateNextCheckpoint, which
+        // sets this flag; without it a call that moves the story on would complete the mission.
+        if (auto* phone = MobilePhoneHandler::instance.get())
+            phone->cutCallForNextCheckpoint = cp->isNextCheckPoint;
     }
 }
 

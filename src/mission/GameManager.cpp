@@ -197,6 +197,7 @@ void GameManager::ShowInstruction(std::string _text) {
 }
 
 void GameManager::ShowObjectivePanel() {
+    objectivePanelOuts_.StopAll(*this);
     SetActive(objectivePanel, true, "objectivePanel");
     PlayPanel(objectivePanelAnim, true, "objectivePanelAnim");
     if (Text* instruction = instructionText.get())
@@ -205,7 +206,7 @@ void GameManager::ShowObjectivePanel() {
 }
 
 void GameManager::HideObjectivePanel() {
-    StartCoroutine(ObjectivePanelOutAnim());
+    objectivePanelOuts_.Start(*this, ObjectivePanelOutAnim());
 }
 
 Routine GameManager::ObjectivePanelOutAnim() {
@@ -218,13 +219,14 @@ void GameManager::DeactivateObjectivePanel() {
 }
 
 void GameManager::ShowRankPanel(std::string _rankName) {
+    rankPanelOuts_.StopAll(*this);
     SetActive(rankPanel, true, "rankPanel");
     SetText(rankText, std::move(_rankName), "rankText");
     PlayPanel(rankPanelAnim, true, "rankPanelAnim");
 }
 
 void GameManager::HideRankPanel() {
-    StartCoroutine(RankPanelOutAnim());
+    rankPanelOuts_.Start(*this, RankPanelOutAnim());
 }
 
 Routine GameManager::RankPanelOutAnim() {
@@ -264,6 +266,9 @@ void GameManager::IncreaseHealth(GameObject* _position) {
 // ---- mission complete ----
 
 void GameManager::MissionComplete() {
+    missionCompleted_ = true;
+    // Enemies still shooting through the slow motion no longer hurt the player who has won.
+    if (HealthComponent* player = _playerHealth.get()) player->IsTakingDamage = false;
     if (auto* sounds = Sounds("the mission complete music")) sounds->PlayMissionCompleteMusic();
     Time::SetTimeScale(0.25);
     SetActive(pauseBtn, false, "pauseBtn");
@@ -322,6 +327,7 @@ Routine GameManager::StartCashCounter() {
 // ---- mission fail ----
 
 void GameManager::MissionFail() {
+    if (missionCompleted_) return;  // a won run stays won
     if (auto* sounds = Sounds("the mission fail music")) sounds->PlayMissionFailMusic();
     SetActive(pauseBtn, false, "pauseBtn");
     SetActive(instructionPanel, false, "instructionPanel");
@@ -395,6 +401,7 @@ void GameManager::ShowCollectingButton() {
 }
 
 void GameManager::AtmCashCollectBtnClick() {
+    if (hackRunning_) return;  // a press while the read-out runs does nothing
     // The read-out runs once per scene: its counter is never reset.
     if (hackTextCounter < 0 || static_cast<std::size_t>(hackTextCounter) >= textForHacking.size()) {
         Warn("no hack read-out line left (textForHacking has " +
@@ -408,17 +415,22 @@ void GameManager::AtmCashCollectBtnClick() {
     else
         Warn("_playerInput is not set");
     SetTouchControls(false);
+    hackRunning_ = true;
     StartCoroutine(OnStartAtmHackCall());
 }
 
 Routine GameManager::OnStartAtmHackCall() {
     for (;;) {
         const std::string* line = At(textForHacking, hackTextCounter, "GameManager.textForHacking");
-        if (!line) co_return;
+        if (!line) {
+            hackRunning_ = false;
+            co_return;
+        }
         SetText(hackText, *line, "hackText");
         co_await WaitForSecondsRealtime{kHackLineTime};
         ++hackTextCounter;
         if (static_cast<std::size_t>(hackTextCounter) < textForHacking.size()) continue;
+        hackRunning_ = false;
         SetActive(hackTextPanel, false, "hackTextPanel");
         ActivateNextCheckpoint();
         SetActive(policeHelicopter, true, "policeHelicopter");

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RoutineGroup.h"
 #include "platform/core/Singleton.h"
 #include "platform/data/Assets.h"
 #include "platform/data/TypeDesc.h"
@@ -186,6 +187,12 @@ private:
     void ShowHealthOnHud();
 
     Ref<DamageIndicatorHud> damageIndicator_;  // the scene's HUD, found when first needed
+    // The banners' scheduled play-outs: a new banner stops those of the one it replaces, so the
+    // latest stays its full time.
+    RoutineGroup objectivePanelOuts_;
+    RoutineGroup rankPanelOuts_;
+    bool hackRunning_ = false;       // the cash machine's read-out is on screen
+    bool missionCompleted_ = false;  // won: nothing fails the run any more
 };
 
 }  // namespace hl

@@ -51,8 +51,23 @@ void PlayerRespawnManager::ResumeDecision() {
                 EnableCashTruck();
             }
             break;
+        case 5:
+            checkpoint = std::min(checkpoint, carShowroomSavingCheckpoint);
+            break;
+        case 6:
+            checkpoint = std::min(checkpoint, jewelleryShopSavingCheckpoint);
+            break;
+        case 7:
+            checkpoint = std::min(checkpoint, librarySavingCheckpoint);
+            break;
+        case 8:
+            checkpoint = std::min(checkpoint, andersonClubSavingCheckpoint);
+            break;
+        case 9:
+            checkpoint = std::min(checkpoint, bunkerSavingCheckpoint);
+            break;
         default:
-            break;  // chapters without a saving checkpoint resume where they failed
+            break;
     }
     if (auto* director = EnemySpawnManager::instance.get())
         director->RespawnPlayer();
@@ -64,7 +79,10 @@ void PlayerRespawnManager::ResumeDecision() {
 HL_REFLECT(PlayerRespawnManager, Component) {
     HL_FIELDS(parkingLotSavingCheckpoint, bankRobberySavingCheckpoint,
               museumRobberySavingCheckpoint, officeRobberySavingCheckpoint,
-              nightClubSavingCheckpoint, vehicleRespawnPoint, cashTruck);
+              nightClubSavingCheckpoint, carShowroomSavingCheckpoint,
+              jewelleryShopSavingCheckpoint, librarySavingCheckpoint,
+              andersonClubSavingCheckpoint, bunkerSavingCheckpoint, vehicleRespawnPoint,
+              cashTruck);
     HL_METHODS(EnableCashTruck);
 }
 

@@ -524,7 +524,16 @@ void CutSceneHandler::OnSkipBtnClick() {
     SetActive(skipBtn, false, "skipBtn");
     SetActive(chatPanel, false, "chatPanel");
     StopAllCoroutines();
+    CloseSplitScreenAtOnce();
     StartGame();
+}
+
+// The skipped section would have closed its split screen itself; gameplay starts full screen.
+void CutSceneHandler::CloseSplitScreenAtOnce() {
+    startEnableSplitScreen = false;
+    startDisableSplitScreen = false;
+    for (Camera* camera : {primaryCamera.get(), secondaryCamera.get()})
+        if (camera) camera->SetRect(Rect{0, 0, 1, 1});
 }
 
 // Calls and the head shot.

@@ -179,6 +179,7 @@ private:
     // Plays a line's or caption's voice; the dialogue then waits for its whole seconds.
     void PlayVoice(AssetRef<AudioClip> clip);
     void ReturnToCheckpoint(bool fromDialogue);
+    void CloseSplitScreenAtOnce();
     // Pauses (0) or resumes (1) the section's main camera and the current shot of its chain.
     void SetCameraAnimatorsSpeed(double speed);
 };

@@ -1,9 +1,13 @@
 // Chapters played by the autopilot from the gameplay scene, end to end through the program: the
 // won run pays out and unlocks the next chapter; the lost run fails, respawns and then wins. Every
 // chapter told in full is won, and recovers from a loss. A fresh profile plays from the splash
-// through the intro and the menu into two chapters, and on through the whole game and the highway.
+// through the intro and the menu into two chapters, and on through the whole game and the highway,
+// its panels playing out without a warning. A chapter lost at its last checkpoint resumes at a
+// checkpoint from which the rest of the chapter plays again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -35,6 +39,30 @@ std::size_t Find(const std::vector<nlohmann::json>& events, const nlohmann::json
     for (std::size_t i = from; i < events.size(); ++i)
         if (Matches(events[i], pattern)) return i + 1;
     return 0;
+}
+
+// The objective texts of chapter index `chapter` as the gameplay scene file gives them, in order.
+std::vector<std::string> CheckpointNames(int chapter) {
+    std::ifstream file(std::string(HEISTLINE_CONTENT_DIR) + "/scenes/Gameplay.json");
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    std::vector<std::string> names;
+    const auto search = [&](const auto& self, const nlohmann::json& objects) -> void {
+        for (const auto& object : objects) {
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "EnemySpawnManager")
+                    for (const auto& cp :
+                         component["fields"]["chapters"][static_cast<std::size_t>(chapter)]
+                                  ["checkPoints"])
+                        names.push_back(cp.value("checkpointName", ""));
+            self(self, object.value("children", nlohmann::json::array()));
+        }
+    };
+    search(search, scene["objects"]);
+    return names;
+}
+
+nlohmann::json Objective(const std::string& text) {
+    return {{"kind", "text"}, {"path", "Canvas/ObjectivePanel/ObjectiveText"}, {"value", text}};
 }
 
 class MissionPlayTest : public ::testing::Test {
@@ -171,10 +199,15 @@ TEST(FullPlayTest, AFreshProfilePlaysTheWholeGameThenTheHighwayAndStops) {
     EXPECT_NE(at, 0u) << "the highway mission completed";
     EXPECT_NE(Find(events, {{"kind", "pref"}, {"key", "TotalUnlockedChapters"}, {"value", 10}}, 0),
               0u);
-    for (const auto& event : events)
+    for (const auto& event : events) {
         EXPECT_FALSE(Matches(event, {{"kind", "analytics"}, {"status", "Complete"}}) &&
                      event.value("name", "").ends_with("_Failed"))
             << event.dump();
+        // Every banner and notice plays in and out on a panel that is there to play.
+        EXPECT_FALSE(Matches(event, {{"kind", "warning"}}) &&
+                     event.value("message", "").starts_with("PanelAnimation"))
+            << event.dump();
+    }
 }
 
 class StoryChapterTest : public MissionPlayTest, public ::testing::WithParamInterface<int> {};
@@ -197,6 +230,68 @@ TEST_P(StoryChapterTest, IsWonAndALostRunRecovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, StoryChapterTest,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+
+// Every checkpoint is reached by the director's own step, then the player dies there; the
+// autopilot respawns and plays on. The chapter resumes at some checkpoint and shows it and every
+// later objective again, in order, before it is won.
+class RespawnChapterTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RespawnChapterTest, ALossAtTheLastCheckpointResumesWhereTheRestOfTheChapterPlaysAgain) {
+    const int chapter = GetParam();  // from 1
+    const std::string n = std::to_string(chapter);
+    const std::vector<std::string> names = CheckpointNames(chapter - 1);
+    ASSERT_GE(names.size(), 2u);
+    const nlohmann::json won = {{"kind", "analytics"}, {"name", "Chapter_" + n + "_Complete"}};
+    const nlohmann::json activated = {
+        {"kind", "scene"}, {"name", "Gameplay"}, {"phase", "activated"}};
+    nlohmann::json steps = nlohmann::json::array();
+    steps.push_back({{"waitFor", Objective(names[0])}});
+    for (std::size_t i = 1; i < names.size(); ++i)
+        steps.push_back({{"call",
+                          {{"object", "EnemySpawnManager"},
+                           {"component", "EnemySpawnManager"},
+                           {"method", "ActivateNextCheckpoint"}}}});
+    steps.push_back({{"call",
+                      {{"object", "Player"},
+                       {"component", "HealthComponent"},
+                       {"method", "TakeHit"},
+                       {"argument", 100000}}}});
+    steps.push_back({{"waitFor", activated}});
+    steps.push_back({{"waitFor", won}});
+    const nlohmann::json script = {{"scene", "Gameplay"},
+                                   {"profile", {{"SelectedChapter", chapter - 1}}},
+                                   {"autopilot", {{"lose", true}}},
+                                   {"maxSeconds", 900},
+                                   {"steps", steps}};
+    ProgramRun program;
+    const std::filesystem::path scriptFile = program.dir() / "respawn.json";
+    const std::filesystem::path trace = program.dir() / "trace.jsonl";
+    std::ofstream(scriptFile) << script.dump();
+    const ProgramResult result =
+        program.Run({"run", scriptFile.string(), "--trace", trace.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const auto events = ReadTrace(trace);
+    std::size_t at = Find(events, {{"kind", "analytics"}, {"name", "Chapter_" + n + "_Failed"}}, 0);
+    ASSERT_NE(at, 0u);
+    at = Find(events, activated, at);
+    ASSERT_NE(at, 0u) << "respawned";
+    std::size_t resumed = names.size();
+    for (std::size_t i = at; i < events.size() && resumed == names.size(); ++i)
+        if (Matches(events[i], {{"kind", "text"}, {"path", "Canvas/ObjectivePanel/ObjectiveText"}}))
+            resumed = static_cast<std::size_t>(
+                std::find(names.begin(), names.end(), events[i]["value"]) - names.begin());
+    ASSERT_LT(resumed, names.size()) << "an objective of the chapter is shown after the respawn";
+    for (std::size_t k = resumed; k < names.size(); ++k) {
+        at = Find(events, Objective(names[k]), at);
+        ASSERT_NE(at, 0u) << "\"" << names[k] << "\" shown again after resuming at \""
+                          << names[resumed] << "\"";
+    }
+    EXPECT_NE(Find(events, won, at), 0u) << "won after the last objective";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, RespawnChapterTest,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
 
 }  // namespace

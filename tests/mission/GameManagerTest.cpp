@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include "mission/GameManager.h"
@@ -309,6 +310,39 @@ TEST_F(GameManagerTest, PauseStopsGameTimeWhileTheBannerRoutinesRunOnInRealTime)
     EXPECT_GT(Time::time(), gameTime);
 }
 
+// The scene hides a banner once it has played in. A new banner that comes before the last one has
+// played out stops that one's play-out, so the new one stays its full 2 s.
+TEST_F(GameManagerTest, ABannerShownBeforeTheLastHasPlayedOutStaysItsFullTime) {
+    GameManager& gm = Build();
+    Frames(1);
+    struct Banner {
+        const char* panel;
+        std::function<void()> show, hide;
+    };
+    const Banner banners[] = {
+        {"ObjectivePanel", [&] { gm.ShowInstruction("Reach the van"); },
+         [&] { gm.HideObjectivePanel(); }},
+        {"RankPanel", [&] { gm.ShowRankPanel("Hitman"); }, [&] { gm.HideRankPanel(); }},
+    };
+    for (const Banner& banner : banners) {
+        SCOPED_TRACE(banner.panel);
+        banner.show();
+        banner.hide();
+        RunFor(1);
+        banner.show();
+        banner.hide();
+        const double shownAt = Time::unscaledTime();
+        RunFor(3);
+        std::vector<double> playedOut;
+        for (const TraceEvent& e : Events("anim"))
+            if (e.data["op"] == "panelOut" &&
+                e.data["path"].get<std::string>().ends_with(banner.panel))
+                playedOut.push_back(e.rt);
+        ASSERT_EQ(playedOut.size(), 1u);
+        EXPECT_NEAR(playedOut[0] - shownAt, 2.0, kFrame);
+    }
+}
+
 TEST_F(GameManagerTest, AHealthPickupAtFullHealthGoesAboveTheMaximumAndShowsItsEffectThere) {
     GameManager& gm = Build();
     Frames(1);
@@ -397,10 +431,20 @@ TEST_F(GameManagerSoundTest, WinningAndLosingSwitchTheMusicBeforeTimeChanges) {
     gm.MissionComplete();
     EXPECT_EQ(SoundsAndScales(from),
               (std::vector<std::string>{"stop Track", "play Won", "timescale 0.25"}));
+    // A won run stays won: a fail that comes after it changes neither the music nor the time.
     from = trace.events.size();
     gm.MissionFail();
-    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{"stop Won", "play Lost"}));
-    EXPECT_EQ(music.clip->name, "Lost");
+    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{}));
+    EXPECT_EQ(music.clip->name, "Won");
+
+    engine.ResetScene("Gameplay");
+    AudioSource& lostMusic = AddSoundDesk();
+    GameManager& lost = Build();
+    Frames(1);
+    from = trace.events.size();
+    lost.MissionFail();
+    EXPECT_EQ(SoundsAndScales(from), (std::vector<std::string>{"stop Track", "play Lost"}));
+    EXPECT_EQ(lostMusic.clip->name, "Lost");
 }
 
 struct ButtonCase {

@@ -6,6 +6,7 @@
 #include "mission/DirectorFixture.h"
 #include "mission/PlayerRespawnManager.h"
 #include "profile/PlayerPrefHandler.h"
+#include "story/MobilePhoneHandler.h"
 
 namespace hl::test {
 namespace {
@@ -28,6 +29,11 @@ protected:
         manager.museumRobberySavingCheckpoint = 2;
         manager.officeRobberySavingCheckpoint = 1;
         manager.nightClubSavingCheckpoint = 5;
+        manager.carShowroomSavingCheckpoint = 2;
+        manager.jewelleryShopSavingCheckpoint = 1;
+        manager.librarySavingCheckpoint = 3;
+        manager.andersonClubSavingCheckpoint = 1;
+        manager.bunkerSavingCheckpoint = 4;
         manager.cashTruck = truck;
         object.SetActive(true);
         return manager;
@@ -76,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"BankAtSaving", 1, true, 4, 4, true},
                       ResumeCase{"ParkingLotPastSaving", 0, true, 7, 3, false},
                       ResumeCase{"NightClubBeforeSaving", 4, true, 3, 3, false},
-                      ResumeCase{"ChapterWithoutSaving", 7, true, 5, 5, false},
+                      ResumeCase{"CarShowroomPastSaving", 5, true, 6, 2, false},
+                      ResumeCase{"JewelleryShopPastSaving", 6, true, 6, 1, false},
+                      ResumeCase{"LibraryPastSaving", 7, true, 5, 3, false},
+                      ResumeCase{"AndersonClubAtSaving", 8, true, 1, 1, false},
+                      ResumeCase{"BunkerBeforeSaving", 9, true, 2, 2, false},
                       ResumeCase{"RestartAfterRespawn", 1, false, 6, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -100,6 +110,28 @@ TEST_F(RespawnTest, RespawningTwiceResumesFromTheCheckpointReachedInTheLatestAtt
     ReloadScene();
     StartScene(2);
     EXPECT_EQ(EnemySpawnManager::currentCheckpoint, 1);
+}
+
+// A checkpoint resumed at was not reached through ActivateNextCheckpoint, yet a call there must
+// still move the story on as its flag says rather than complete the mission.
+TEST_F(RespawnTest, ACallAtTheResumedCheckpointMovesOnAsItsFlagSays) {
+    for (const bool next : {true, false}) {
+        SCOPED_TRACE(next);
+        ReloadScene();
+        auto& phone = Create("Phone").AddComponent<MobilePhoneHandler>();
+        phone.cutCallForNextCheckpoint = !next;
+        std::vector<CheckPoint> steps(3, Wave(0, 0, false));
+        steps[1].haveCallClip = true;
+        steps[1].chatText = "Meet me at the quay.";
+        steps[1].isNextCheckPoint = next;
+        EnemySpawnManager::currentChapter = 6;
+        EnemySpawnManager::currentCheckpoint = 1;
+        EnemySpawnManager::isRespawn = true;
+        BuildDirector(steps, 6);
+        Frames(1);
+        EXPECT_EQ(phone.fullText, "Meet me at the quay.");
+        EXPECT_EQ(phone.cutCallForNextCheckpoint, next);
+    }
 }
 
 }  // namespace
