@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -99,9 +100,16 @@ std::optional<std::string> CheckField(const FieldCondition& c, Engine& engine) {
     if (!object) return expected + ", there is no such object";
     Component* component = object->GetComponent(*c.component);
     if (!component) return fmt::format("{}, it has no {}", expected, c.component->name);
-    const json actual =
-        c.field ? ReadValue(c.field->access(component), *c.field->type)
-                : json(component->enabled());
+    json actual;
+    if (c.field) {
+        actual = ReadValue(c.field->access(component), *c.field->type);
+    } else if (c.reading) {
+        alignas(std::max_align_t) unsigned char value[ReadingDesc::kMaxSize];
+        c.reading->read(*component, value);
+        actual = ReadValue(value, *c.reading->type);
+    } else {
+        actual = component->enabled();
+    }
     if (Near(actual, c.value, c.within)) return std::nullopt;
     return fmt::format("{}, it is {}", expected, Show(actual));
 }

@@ -258,6 +258,9 @@ std::string FieldNames(const TypeInfo& type) {
     std::string out;
     for (const FieldDesc* f : type.AllFields())
         out += (out.empty() ? "" : ", ") + std::string(f->name);
+    for (const TypeInfo* t = &type; t != nullptr; t = t->base)
+        for (const ReadingDesc& r : t->readings)
+            out += (out.empty() ? "" : ", ") + std::string(r.name);
     return out.empty() ? "enabled" : out + " and enabled";
 }
 
@@ -338,10 +341,13 @@ FieldCondition ParseField(const json& value, const std::string& pointer) {
         Fail(At(pointer, "component"), fmt::format("there is no component type \"{}\"", typeName));
     c.fieldName = String(Member(value, "field", pointer), At(pointer, "field"));
     c.field = c.component->FindField(c.fieldName);
-    if (!c.field && c.fieldName != "enabled")
+    if (!c.field) c.reading = c.component->FindReading(c.fieldName);
+    if (!c.field && !c.reading && c.fieldName != "enabled")
         Fail(At(pointer, "field"), fmt::format("{} has no field \"{}\"; it has {}", typeName,
                                                c.fieldName, FieldNames(*c.component)));
-    const TypeDesc& type = c.field ? *c.field->type : DescribeType<bool>();
+    const TypeDesc& type = c.field     ? *c.field->type
+                           : c.reading ? *c.reading->type
+                                       : DescribeType<bool>();
     const std::string field = typeName + "." + c.fieldName;
     if (!IsReadable(type))
         Fail(At(pointer, "field"),

@@ -21,6 +21,7 @@ namespace hl {
 
 class TypeInfo;
 struct FieldDesc;
+struct ReadingDesc;
 
 // An error in the script itself, at a JSON pointer into it.
 class ScriptError : public std::runtime_error {
@@ -59,9 +60,10 @@ struct SceneCondition {
 struct FieldCondition {
     std::string path;
     const TypeInfo* component = nullptr;
-    // The table's field; null for `enabled`, the component's own flag, when the table has none
-    // of that name.
+    // The table's field, else a value the type shows (ReadingDesc); neither for `enabled`, the
+    // component's own flag.
     const FieldDesc* field = nullptr;
+    const ReadingDesc* reading = nullptr;
     std::string fieldName;
     nlohmann::json value;  // in ReadValue's form; a colour of three numbers leaves alpha out
     double within = kDefaultWithin;

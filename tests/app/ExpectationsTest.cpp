@@ -58,6 +58,9 @@ protected:
         camera.rect = {0, 0, 0.5, 1};
         eye.AddComponent<Renderer>().sharedMaterial =
             &engine.assets().AddMaterial({"Glass", {1, 0, 0, 0.5}, {}});
+        Renderer& tinted = scene.CreateObject("Tinted").AddComponent<Renderer>();
+        tinted.sharedMaterial = engine.assets().Find<Material>("Glass");
+        tinted.SetColor(Renderer::kMainColor, {0, 1, 0, 0.5});
         engine.trace().Emit("a", {{"n", 1}});
         engine.trace().Emit("b", nlohmann::json::object());
         engine.trace().Emit("a", {{"n", 2}});
@@ -156,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": null}})",
                       R"(expected ProgressBar.fill on Canvas/Bar to be null, it is "Canvas/Bar/Fill")"},
         ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "sharedMaterial", "value": "Glass"}})", ""},
+        // A value the type shows but scene files do not set: the material colour, the shared
+        // material's until a change gives the renderer its own copy.
+        ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0, 0.5]}})", ""},
+        ConditionCase{R"({"field": {"path": "Tinted", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0]}})",
+                      "expected Renderer.materialColor on Tinted to be [1, 0, 0] within 1e-06, it is [0, 1, 0, 0.5]"},
         // The component's own enabled flag, which no table lists.
         ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "enabled", "value": false}})", ""},
         ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "enabled", "value": false}})",

@@ -121,6 +121,35 @@ TEST_F(StoryTest, RepeatsInARowAreOneLineWithTheirCount) {
               "    7.000s  Gameplay    warning no target\n");
 }
 
+TEST_F(StoryTest, LabelsShowingOneTextAtOnceShareALine) {
+    for (const char* path : {"Canvas/TopBar/CashText", "Canvas/Shop/CashText"})
+        At(1.0, "text", {{"path", path}, {"value", "2500"}}, "MainMenu");
+    At(1.0, "text", {{"path", "Canvas/TopBar/DiamondText"}, {"value", "10"}}, "MainMenu");
+    At(3.0, "text", {{"path", "Canvas/Shop/CashText"}, {"value", "2500"}}, "MainMenu");
+    EXPECT_EQ(Printed(),
+              "    1.000s  MainMenu    text    Canvas/TopBar/CashText, Canvas/Shop/CashText = \"2500\"\n"
+              "    1.000s  MainMenu    text    Canvas/TopBar/DiamondText = \"10\"\n"
+              "    3.000s  MainMenu    text    Canvas/Shop/CashText = \"2500\"\n");
+}
+
+TEST_F(StoryTest, AProfileWriteOrDeviceCallThatChangesNothingIsLeftOut) {
+    At(1.0, "pref", {{"key", "SelectedMask"}, {"value", 0}});
+    At(1.0, "device", {{"op", "vibrate"}});
+    At(2.0, "device", {{"op", "internetReachability"}, {"value", "Reachable"}});
+    At(3.0, "pref", {{"key", "SelectedMask"}, {"value", 0}});
+    At(3.0, "device", {{"op", "vibrate"}});
+    At(4.0, "pref", {{"key", "SelectedMask"}, {"value", 2}});
+    At(5.0, "device", {{"op", "internetReachability"}, {"value", "NotReachable"}});
+    At(6.0, "pref", {{"key", "SelectedMask"}, {"value", 0}});
+    EXPECT_EQ(Printed(),
+              "    1.000s  Gameplay    profile SelectedMask = 0\n"
+              "    1.000s  Gameplay    device  vibrate\n"
+              "    2.000s  Gameplay    device  internetReachability {\"value\":\"Reachable\"}\n"
+              "    4.000s  Gameplay    profile SelectedMask = 2\n"
+              "    5.000s  Gameplay    device  internetReachability {\"value\":\"NotReachable\"}\n"
+              "    6.000s  Gameplay    profile SelectedMask = 0\n");
+}
+
 TEST(VerboseTimelineTest, PrintsALineForEveryEventItShows) {
     std::ostringstream out;
     Timeline timeline(out, true);
