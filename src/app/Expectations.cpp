@@ -4,10 +4,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/data/FieldValue.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Text.h"
 
@@ -61,6 +65,66 @@ std::optional<std::string> CheckScene(const SceneCondition& c, const Engine& eng
     if (actual == c.name) return std::nullopt;
     return fmt::format("expected the active scene to be {}, it is {}", Quote(c.name),
                        Quote(actual));
+}
+
+// Numbers show with seven significant digits, so a float field reads as it was written.
+std::string Show(const json& value) {
+    if (value.is_number_float()) return fmt::format("{:.7g}", value.get<double>());
+    if (!value.is_array()) return value.dump();
+    std::string out = "[";
+    for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Show(value[i]);
+    return out + "]";
+}
+
+bool Near(const json& actual, const json& expected, double within) {
+    if (expected.is_number())
+        return actual.is_number() &&
+               std::abs(actual.get<double>() - expected.get<double>()) <= within;
+    if (expected.is_array()) {
+        // A colour given as [r, g, b] leaves alpha out.
+        if (!actual.is_array() || actual.size() < expected.size()) return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!Near(actual[i], expected[i], within)) return false;
+        return true;
+    }
+    return actual == expected;
+}
+
+std::optional<std::string> CheckField(const FieldCondition& c, Engine& engine) {
+    const bool numeric = c.value.is_number() || c.value.is_array();
+    const std::string expected =
+        fmt::format("expected {}.{} on {} to be {}{}", c.component->name, c.fieldName,
+                    c.path, Show(c.value),
+                    numeric ? fmt::format(" within {}", Show(json(c.within))) : "");
+    GameObject* object = FindScriptObject(engine, c.path);
+    if (!object) return expected + ", there is no such object";
+    Component* component = object->GetComponent(*c.component);
+    if (!component) return fmt::format("{}, it has no {}", expected, c.component->name);
+    json actual;
+    if (c.field) {
+        actual = ReadValue(c.field->access(component), *c.field->type);
+    } else if (c.reading) {
+        alignas(std::max_align_t) unsigned char value[ReadingDesc::kMaxSize];
+        c.reading->read(*component, value);
+        actual = ReadValue(value, *c.reading->type);
+    } else {
+        actual = component->enabled();
+    }
+    if (Near(actual, c.value, c.within)) return std::nullopt;
+    return fmt::format("{}, it is {}", expected, Show(actual));
+}
+
+std::optional<std::string> CheckPosition(const PositionCondition& c, Engine& engine) {
+    const json point = json::array({c.value[0], c.value[1], c.value[2]});
+    const std::string expected = fmt::format("expected {} to be within {} of {}", c.path,
+                                             Show(json(c.within)), Show(point));
+    const GameObject* object = FindScriptObject(engine, c.path);
+    if (!object) return expected + ", there is no such object";
+    const Vector3 at = object->transform().position();
+    const double away = (at - Vector3{c.value[0], c.value[1], c.value[2]}).magnitude();
+    if (away <= c.within) return std::nullopt;
+    return fmt::format("{}, it is at {} ({} away)", expected,
+                       Show(json::array({at.x, at.y, at.z})), Show(json(away)));
 }
 
 std::optional<std::string> CheckOrder(const TraceOrderCondition& c,
@@ -146,6 +210,10 @@ std::optional<std::string> CheckCondition(const Condition& condition, Engine& en
                 return CheckActive(c, engine);
             else if constexpr (std::is_same_v<C, SceneCondition>)
                 return CheckScene(c, engine);
+            else if constexpr (std::is_same_v<C, FieldCondition>)
+                return CheckField(c, engine);
+            else if constexpr (std::is_same_v<C, PositionCondition>)
+                return CheckPosition(c, engine);
             else if constexpr (std::is_same_v<C, TraceOrderCondition>)
                 return CheckOrder(c, trace);
             else if constexpr (std::is_same_v<C, TraceCountCondition>)

@@ -81,7 +81,7 @@ bool PlayRun::Prepare() {
         return false;
     }
     firstScene_ = play_.startScene.empty() ? FirstScene(options_.contentDir) : play_.startScene;
-    timeline_ = std::make_unique<Timeline>(out_);
+    timeline_ = std::make_unique<Timeline>(out_, play_.verbose);
     session_ = std::make_unique<Session>(options_);
     session_->AddSink(*timeline_);
     progress_ = std::make_unique<Progress>();
@@ -131,6 +131,7 @@ PlayResult PlayRun::Stop(const std::string& why) {
     result_.highwayDone = progress_->highwayDone;
     result_.gameSeconds = engine.clock().time();
     result_.wallSeconds = wall.count();
+    timeline_->Finish();
     out_ << fmt::format("{:9.3f}s  {}; stopping\n", engine.clock().unscaledTime(), why);
     if (storyboard_) {
         storyboard_->Finish();

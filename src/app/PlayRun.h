@@ -26,6 +26,8 @@ struct PlayOptions {
     std::string startScene;    // default: the first scene of the build
     int chapter = 0;           // from 1; 0 keeps the profile's choice
     AutopilotOptions autopilot;
+    // The timeline prints a line for every event it shows, not the story folded from them.
+    bool verbose = false;
     // False: a person plays (in a window), and the run does not stop for being quiet.
     bool autopilotPlays = true;
     // Writes the run as a scripted session that replays it (Recorder).

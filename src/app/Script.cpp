@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/data/FieldValue.h"
 #include "platform/data/TypeInfo.h"
 
 namespace hl {
@@ -26,8 +27,10 @@ const std::initializer_list<std::string_view> kStepKeys = {
     "at",    "atRealtime",  "frame", "after",        "until",      "click",   "call",  "animEvent",
     "input", "controlMode", "wait",  "waitRealtime", "waitFrames", "waitFor", "expect", "screenshot"};
 const std::initializer_list<std::string_view> kExpectKeys = {
-    "pref", "text", "active", "scene", "trace", "noTrace", "count", "pixels", "image"};
-const std::initializer_list<std::string_view> kUntilKeys = {"pref", "text", "active", "scene"};
+    "pref",  "text",    "active", "scene",  "field", "position",
+    "trace", "noTrace", "count",  "pixels", "image"};
+const std::initializer_list<std::string_view> kUntilKeys = {"pref",  "text",    "active",
+                                                            "scene", "field", "position"};
 
 // JSON pointer escaping of one reference token.
 std::string Token(std::string_view key) {
@@ -243,6 +246,142 @@ ActiveCondition ParseActive(const json& value, const std::string& pointer) {
             Bool(Member(value, "value", pointer), At(pointer, "value"))};
 }
 
+double Within(const json& object, const std::string& pointer, double fallback) {
+    const auto it = object.find("within");
+    if (it == object.end()) return fallback;
+    if (!it->is_number() || !(it->get<double>() >= 0))
+        Expected(At(pointer, "within"), "a non-negative number", *it);
+    return it->get<double>();
+}
+
+std::string FieldNames(const TypeInfo& type) {
+    std::string out;
+    for (const FieldDesc* f : type.AllFields())
+        out += (out.empty() ? "" : ", ") + std::string(f->name);
+    for (const TypeInfo* t = &type; t != nullptr; t = t->base)
+        for (const ReadingDesc& r : t->readings)
+            out += (out.empty() ? "" : ", ") + std::string(r.name);
+    return out.empty() ? "enabled" : out + " and enabled";
+}
+
+// How many numbers a vector-like kind is written with; 0 for the other kinds.
+std::size_t NumbersOf(ValueKind kind, bool& alphaOptional) {
+    alphaOptional = kind == ValueKind::Color;
+    switch (kind) {
+        case ValueKind::Vector2:
+            return 2;
+        case ValueKind::Vector3:
+            return 3;
+        case ValueKind::Quaternion:
+        case ValueKind::Color:
+        case ValueKind::Rect:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// The value a field condition expects, checked against the field's kind.
+json FieldValueFor(const json& v, const TypeDesc& type, const std::string& pointer,
+                   const std::string& field) {
+    bool alphaOptional = false;
+    if (const std::size_t n = NumbersOf(type.kind, alphaOptional); n > 0) {
+        const std::string what =
+            alphaOptional ? fmt::format("[r, g, b] or [r, g, b, a] for the colour {}", field)
+                          : fmt::format("a list of {} numbers for the {} {}", n, type.name, field);
+        if (!v.is_array() || !(v.size() == n || (alphaOptional && v.size() == 3)))
+            Expected(pointer, what, v);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!v[i].is_number()) Expected(At(pointer, i), "a number", v[i]);
+        return v;
+    }
+    switch (type.kind) {
+        case ValueKind::Int:
+        case ValueKind::Float:
+            if (!v.is_number()) Expected(pointer, fmt::format("a number for {}", field), v);
+            return v;
+        case ValueKind::Bool:
+            if (!v.is_boolean()) Expected(pointer, fmt::format("true or false for {}", field), v);
+            return v;
+        case ValueKind::String:
+            if (!v.is_string()) Expected(pointer, fmt::format("a string for {}", field), v);
+            return v;
+        case ValueKind::Enum: {
+            std::string names;
+            for (const auto& [name, number] : type.enumeration->values)
+                names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+            if (!v.is_string() || !type.enumeration->Find(v.get<std::string>()))
+                Fail(pointer, fmt::format("expected one of {} for the {} {}, found {}", names,
+                                          type.name, field, v.dump()));
+            return v;
+        }
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef:
+            if (v.is_null()) return v;
+            return Path(v, pointer);
+        default:  // an asset, by name
+            if (!v.is_null() && !v.is_string())
+                Expected(pointer, fmt::format("the name of a {} or null for {}", type.name, field),
+                         v);
+            return v;
+    }
+}
+
+FieldCondition ParseField(const json& value, const std::string& pointer) {
+    RequireObject(value, pointer,
+                  "{\"path\": P, \"component\": T, \"field\": F, \"value\": V, \"within\": d}");
+    CheckKeys(value, pointer, {"path", "component", "field", "value", "within"},
+              "a field condition");
+    FieldCondition c;
+    c.path = Path(Member(value, "path", pointer), At(pointer, "path"));
+    const std::string typeName =
+        String(Member(value, "component", pointer), At(pointer, "component"));
+    c.component = TypeInfo::Find(typeName);
+    if (!c.component)
+        Fail(At(pointer, "component"), fmt::format("there is no component type \"{}\"", typeName));
+    c.fieldName = String(Member(value, "field", pointer), At(pointer, "field"));
+    c.field = c.component->FindField(c.fieldName);
+    if (!c.field) c.reading = c.component->FindReading(c.fieldName);
+    if (!c.field && !c.reading && c.fieldName != "enabled")
+        Fail(At(pointer, "field"), fmt::format("{} has no field \"{}\"; it has {}", typeName,
+                                               c.fieldName, FieldNames(*c.component)));
+    const TypeDesc& type = c.field     ? *c.field->type
+                           : c.reading ? *c.reading->type
+                                       : DescribeType<bool>();
+    const std::string field = typeName + "." + c.fieldName;
+    if (!IsReadable(type))
+        Fail(At(pointer, "field"),
+             fmt::format("{} is a {}; a field condition reads numbers, bools, strings, enums, "
+                         "vectors, rotations, colours, rects, references and assets",
+                         field, type.name));
+    c.value = FieldValueFor(Member(value, "value", pointer), type, At(pointer, "value"), field);
+    bool alphaOptional = false;
+    const bool numeric = type.kind == ValueKind::Int || type.kind == ValueKind::Float ||
+                         NumbersOf(type.kind, alphaOptional) > 0;
+    if (value.contains("within") && !numeric)
+        Fail(At(pointer, "within"),
+             fmt::format("{} is a {}, compared exactly; \"within\" is for numbers", field,
+                         type.name));
+    c.within = Within(value, pointer, FieldCondition::kDefaultWithin);
+    return c;
+}
+
+PositionCondition ParsePosition(const json& value, const std::string& pointer) {
+    RequireObject(value, pointer, "{\"path\": P, \"value\": [x, y, z], \"within\": d}");
+    CheckKeys(value, pointer, {"path", "value", "within"}, "a position condition");
+    PositionCondition c;
+    c.path = Path(Member(value, "path", pointer), At(pointer, "path"));
+    const json& v = Member(value, "value", pointer);
+    const std::string at = At(pointer, "value");
+    if (!v.is_array() || v.size() != 3) Expected(at, "a world position [x, y, z]", v);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) Expected(At(at, i), "a number", v[i]);
+        c.value[i] = v[i].get<double>();
+    }
+    c.within = Within(value, pointer, PositionCondition::kDefaultWithin);
+    return c;
+}
+
 std::vector<Condition> Conditions(const json& value, const std::string& pointer,
                                   std::initializer_list<std::string_view> allowed,
                                   std::string_view owner) {
@@ -260,6 +399,10 @@ std::vector<Condition> Conditions(const json& value, const std::string& pointer,
             OneOrMany(v, at, out, ParseText);
         else if (key == "active")
             OneOrMany(v, at, out, ParseActive);
+        else if (key == "field")
+            OneOrMany(v, at, out, ParseField);
+        else if (key == "position")
+            OneOrMany(v, at, out, ParsePosition);
         else if (key == "scene")
             out.push_back(Condition{at, SceneCondition{String(v, at)}});
         else if (key == "noTrace")

@@ -20,6 +20,8 @@
 namespace hl {
 
 class TypeInfo;
+struct FieldDesc;
+struct ReadingDesc;
 
 // An error in the script itself, at a JSON pointer into it.
 class ScriptError : public std::runtime_error {
@@ -52,6 +54,28 @@ struct ActiveCondition {
 struct SceneCondition {
     std::string name;
 };
+// A field of the first component of a type (or one derived from it) on an object, read through
+// the type's table, holds a value: numbers (and each number of a vector, rotation, colour or
+// rect) within a tolerance, anything else exactly.
+struct FieldCondition {
+    std::string path;
+    const TypeInfo* component = nullptr;
+    // The table's field, else a value the type shows (ReadingDesc); neither for `enabled`, the
+    // component's own flag.
+    const FieldDesc* field = nullptr;
+    const ReadingDesc* reading = nullptr;
+    std::string fieldName;
+    nlohmann::json value;  // in ReadValue's form; a colour of three numbers leaves alpha out
+    double within = kDefaultWithin;
+    static constexpr double kDefaultWithin = 1e-6;
+};
+// An object's world position lies within a distance of a point.
+struct PositionCondition {
+    std::string path;
+    double value[3] = {0, 0, 0};
+    double within = kDefaultWithin;
+    static constexpr double kDefaultWithin = 0.001;
+};
 // These events occurred in this order since the run started, others possibly between them.
 struct TraceOrderCondition {
     std::vector<TracePattern> patterns;
@@ -67,8 +91,8 @@ struct TraceCountCondition {
 
 struct Condition {
     std::string pointer;
-    std::variant<PrefCondition, TextCondition, ActiveCondition, SceneCondition, TraceOrderCondition,
-                 NoTraceCondition, TraceCountCondition>
+    std::variant<PrefCondition, TextCondition, ActiveCondition, SceneCondition, FieldCondition,
+                 PositionCondition, TraceOrderCondition, NoTraceCondition, TraceCountCondition>
         what;
 };
 

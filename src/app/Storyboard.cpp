@@ -67,7 +67,7 @@ bool Storyboard::IsFade(const std::string& path) {
 }
 
 Storyboard::Storyboard(std::filesystem::path folder, std::unique_ptr<View> view)
-    : folder_(std::move(folder)), view_(std::move(view)), timeline_(line_) {
+    : folder_(std::move(folder)), view_(std::move(view)), timeline_(line_, true) {
     std::filesystem::create_directories(folder_);
 }
 

@@ -71,7 +71,7 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<View> view_;
     std::ostringstream line_;
-    Timeline timeline_;
+    Timeline timeline_;  // verbose: the page folds typed labels itself, at its own pace
     std::vector<std::string> lines_;  // since the last picture
     std::string lastTextPath_;        // the path of the text line last in `lines_`, if it is one
     std::vector<Due> due_;

@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
     play->add_option("--chapter", playOptions.chapter,
                      "Select this chapter (from 1) before starting")
         ->check(CLI::Range(1, 10));
+    play->add_flag("--verbose", playOptions.verbose,
+                   "Print a timeline line for every event it shows (each letter typed, each "
+                   "step of a count and of a load)");
     play->add_flag("--lose", playOptions.autopilot.lose, "Let the player die once, then respawn");
     play->add_flag("--skip-cutscenes", playOptions.autopilot.skipCutscenes,
                    "Press skip when a cutscene offers it");

@@ -5,8 +5,15 @@
 #include "app/Expectations.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/kits/ProgressBar.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace hl {
@@ -31,7 +38,29 @@ protected:
         GameObject& hidden = scene.CreateObject("Hidden");
         scene.CreateObject("Caption", &hidden).AddComponent<Text>().SetText("hi");
         hidden.SetActive(false);
-        DontDestroyOnLoad(scene.CreateObject("Music"));
+        GameObject& music = scene.CreateObject("Music");
+        music.AddComponent<AudioSource>().volume = 0.25;
+        DontDestroyOnLoad(music);
+        // A health bar: its fill image, the bar pointing at it, switched off.
+        GameObject& bar = scene.CreateObject("Bar", &canvas);
+        Image& fill = scene.CreateObject("Fill", &bar).AddComponent<Image>();
+        fill.SetFillAmount(0.3f);
+        fill.fillMethod = FillMethod::vertical;
+        fill.color = {1, 0.5, 0, 0.8};
+        ProgressBar& progress = bar.AddComponent<ProgressBar>();
+        progress.fill = &fill;
+        progress.SetEnabled(false);
+        bar.AddComponent<Slider>().SetValue(0.75);
+        GameObject& eye = scene.CreateObject("Eye");
+        eye.transform().SetPosition({1, 2, 3});
+        Camera& camera = eye.AddComponent<Camera>();
+        camera.fieldOfView = 45;
+        camera.rect = {0, 0, 0.5, 1};
+        eye.AddComponent<Renderer>().sharedMaterial =
+            &engine.assets().AddMaterial({"Glass", {1, 0, 0, 0.5}, {}});
+        Renderer& tinted = scene.CreateObject("Tinted").AddComponent<Renderer>();
+        tinted.sharedMaterial = engine.assets().Find<Material>("Glass");
+        tinted.SetColor(Renderer::kMainColor, {0, 1, 0, 0.5});
         engine.trace().Emit("a", {{"n", 1}});
         engine.trace().Emit("b", nlohmann::json::object());
         engine.trace().Emit("a", {{"n", 2}});
@@ -102,6 +131,56 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{
             R"({"noTrace": {"n": 2}})",
             R"(expected no event {"n":2}, there is {"frame":0,"t":0.0,"rt":0.0,"scene":"Splash","kind":"a","n":2})"}));
+
+// Fields read through the component's table, and world positions.
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ExpectationsTest,
+    ::testing::Values(
+        // A float field read within the default tolerance of a millionth, or a given one.
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.3}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31}})",
+                      "expected Image.fillAmount on Canvas/Bar/Fill to be 0.31 within 1e-06, it is 0.3"},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31, "within": 0.02}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "value", "value": 0.75}})", ""},
+        ConditionCase{R"({"field": {"path": "Music", "component": "AudioSource", "field": "volume", "value": 1}})",
+                      "expected AudioSource.volume on Music to be 1 within 1e-06, it is 0.25"},
+        ConditionCase{R"({"field": {"path": "Eye", "component": "Camera", "field": "fieldOfView", "value": 45}})", ""},
+        // Enums by name, colours with or without alpha, rects and vectors as lists.
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "vertical"}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "horizontal"}})",
+                      R"(expected Image.fillMethod on Canvas/Bar/Fill to be "horizontal", it is "vertical")"},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0]}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0, 1]}})",
+                      "expected Image.color on Canvas/Bar/Fill to be [1, 0.5, 0, 1] within 1e-06, it is [1, 0.5, 0, 0.8]"},
+        ConditionCase{R"({"field": {"path": "Eye", "component": "Camera", "field": "rect", "value": [0, 0, 0.5, 1]}})", ""},
+        // Bools, references by the path of what they point to, assets by name.
+        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "raycastTarget", "value": true}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": "Canvas/Bar/Fill"}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": null}})",
+                      R"(expected ProgressBar.fill on Canvas/Bar to be null, it is "Canvas/Bar/Fill")"},
+        ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "sharedMaterial", "value": "Glass"}})", ""},
+        // A value the type shows but scene files do not set: the material colour, the shared
+        // material's until a change gives the renderer its own copy.
+        ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0, 0.5]}})", ""},
+        ConditionCase{R"({"field": {"path": "Tinted", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0]}})",
+                      "expected Renderer.materialColor on Tinted to be [1, 0, 0] within 1e-06, it is [0, 1, 0, 0.5]"},
+        // The component's own enabled flag, which no table lists.
+        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "enabled", "value": false}})", ""},
+        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "enabled", "value": false}})",
+                      "expected Slider.enabled on Canvas/Bar to be false, it is true"},
+        // The object and the component must be there; inactive ones are read too.
+        ConditionCase{R"({"field": {"path": "Canvas/Nope", "component": "Image", "field": "fillAmount", "value": 1}})",
+                      "expected Image.fillAmount on Canvas/Nope to be 1 within 1e-06, there is no such object"},
+        ConditionCase{R"({"field": {"path": "Canvas/Label", "component": "Image", "field": "fillAmount", "value": 1}})",
+                      "expected Image.fillAmount on Canvas/Label to be 1 within 1e-06, it has no Image"},
+        ConditionCase{R"({"field": {"path": "Hidden/Caption", "component": "Text", "field": "text", "value": "hi"}})", ""},
+        // World positions within a distance.
+        ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 3]}})", ""},
+        ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 2.5], "within": 0.5}})", ""},
+        ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 2.5], "within": 0.25}})",
+                      "expected Eye to be within 0.25 of [1, 2, 2.5], it is at [1, 2, 3] (0.5 away)"},
+        ConditionCase{R"({"position": {"path": "Ear", "value": [0, 0, 0]}})",
+                      "expected Ear to be within 0.001 of [0, 0, 0], there is no such object"}));
 
 }  // namespace
 }  // namespace hl

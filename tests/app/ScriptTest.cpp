@@ -138,6 +138,62 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"steps": [{"until": {"noTrace": {"kind": "scene"}}, "wait": 0}]})",
                    "/steps/0/until/noTrace", "unknown key"}));
 
+// Field and position conditions: the type, the field and the value's form are checked against the
+// type tables when the script is read.
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BrokenScriptTest,
+    ::testing::Values(
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Imag",
+                                                        "field": "fillAmount", "value": 1}}}]})",
+                   "/steps/0/expect/field/component", "no component type \"Imag\""},
+        BrokenCase{R"({"steps": [{"expect": {"field": [{"path": "A", "component": "Image",
+                                                         "field": "fillAmount", "value": 1},
+                                                        {"path": "A", "component": "Image",
+                                                         "field": "fill", "value": 1}]}}]})",
+                   "/steps/0/expect/field/1/field",
+                   "Image has no field \"fill\"; it has color, sprite, fillMethod, raycastTarget, "
+                   "fillAmount and enabled"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Button",
+                                                        "field": "onClick", "value": []}}}]})",
+                   "/steps/0/expect/field/field", "Button.onClick is a list of method binding; a "
+                   "field condition reads numbers"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "fillAmount", "value": "full"}}}]})",
+                   "/steps/0/expect/field/value", "expected a number for Image.fillAmount, found a string"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "raycastTarget", "value": 1}}}]})",
+                   "/steps/0/expect/field/value", "true or false for Image.raycastTarget"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "fillMethod", "value": "round"}}}]})",
+                   "/steps/0/expect/field/value",
+                   "one of \"horizontal\", \"vertical\", \"radial360\" for the FillMethod Image.fillMethod"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "color", "value": [1, 1]}}}]})",
+                   "/steps/0/expect/field/value", "[r, g, b] or [r, g, b, a]"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Camera",
+                                                        "field": "rect", "value": [0, 0, "1", 1]}}}]})",
+                   "/steps/0/expect/field/value/2", "expected a number"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "raycastTarget", "value": true,
+                                                        "within": 0.1}}}]})",
+                   "/steps/0/expect/field/within", "compared exactly"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "fillAmount", "value": 1,
+                                                        "within": -1}}}]})",
+                   "/steps/0/expect/field/within", "a non-negative number"},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "fillAmount"}}}]})",
+                   "/steps/0/expect/field", "missing \"value\""},
+        BrokenCase{R"({"steps": [{"expect": {"field": {"path": "A", "component": "Image",
+                                                        "field": "fillAmount", "value": 1,
+                                                        "tolerance": 0.1}}}]})",
+                   "/steps/0/expect/field/tolerance", "unknown key"},
+        BrokenCase{R"({"steps": [{"expect": {"position": {"path": "Player", "value": [1, 2]}}}]})",
+                   "/steps/0/expect/position/value", "a world position [x, y, z]"},
+        BrokenCase{R"({"steps": [{"until": {"position": {"path": "", "value": [1, 2, 3]}},
+                                   "wait": 0}]})",
+                   "/steps/0/until/position/path", "an object path"}));
+
 // Screenshots, the view size and picture checks.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, BrokenScriptTest,

@@ -3,6 +3,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
 namespace hl {
@@ -36,6 +37,12 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Engine* engine = Engine::currentOrNull();
+    // As with activation, building a scene or a copy is not an event; a loaded one's changes are.
+    if (engine && engine->trace().enabled() && gameObject_ && gameObject_->scene() &&
+        gameObject_->scene()->isLoaded())
+        engine->trace().Emit("enabled", {{"path", gameObject_->path()},
+                                         {"component", type().name},
+                                         {"value", enabled}});
     if (enabled && !live_ && gameObject_ && gameObject_->activeInHierarchy()) {
         live_ = true;
         OnEnable();

@@ -91,6 +91,7 @@ void Engine::Frame(double realSeconds) {
     scheduler_.ResumeRoutines();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationPass();
     RunList(kLateUpdateList);
+    RunFrameEndReports();
     SweepDestroyed();
     AdvanceLoads();
     CompactLists();
@@ -100,6 +101,22 @@ bool Engine::HasPendingWork() const {
     return progressNoted_ || scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() ||
            !startQueue_.empty() || !destroyQueue_.empty() || !delayedDestroys_.empty() ||
            std::any_of(systems_.begin(), systems_.end(), [](System* s) { return s->Busy(); });
+}
+
+void Engine::ReportAtFrameEnd(Component& component, void (*report)(Component&)) {
+    frameEndReports_.emplace_back(component.handle(), report);
+}
+
+void Engine::RunFrameEndReports() {
+    // A report that asks for another (a value set from a report) has it run at the next frame's
+    // end.
+    const std::size_t due = frameEndReports_.size();
+    for (std::size_t i = 0; i < due; ++i) {
+        const auto [handle, report] = frameEndReports_[i];
+        if (auto* component = static_cast<Component*>(Object::Resolve(handle))) report(*component);
+    }
+    frameEndReports_.erase(frameEndReports_.begin(),
+                           frameEndReports_.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
 void Engine::AddSystem(System& system) {

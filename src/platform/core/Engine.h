@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -100,6 +101,11 @@ public:
     template <class T>
     T& OwnedSystem();
 
+    // A value a component shows changed (an image's fill, a slider's value): `report` is called
+    // once at the end of the frame, after LateUpdate, to write what it shows then to the trace.
+    // Between frames, at the end of the next one. A component destroyed before then is skipped.
+    void ReportAtFrameEnd(Component& component, void (*report)(Component&));
+
     // Bookkeeping the object model reports to the frame loop.
     void OnComponentLive(Component& component);
     void OnComponentDead(Component& component);
@@ -117,6 +123,7 @@ private:
     static void MarkDestroying(GameObject& object);
     static void CallOnDestroy(GameObject& object);
     void AdvanceLoads();
+    void RunFrameEndReports();
     void ActivateScene(std::unique_ptr<Scene> scene);
     void DestroyScene(Scene& scene);
 
@@ -145,6 +152,7 @@ private:
     bool listsDirty_ = false;
     bool progressNoted_ = false;  // in the frame that ran last
     std::vector<ObjectHandle> startQueue_;
+    std::vector<std::pair<ObjectHandle, void (*)(Component&)>> frameEndReports_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;  // heap by due time
     std::uint64_t destroySequence_ = 0;

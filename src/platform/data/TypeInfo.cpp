@@ -70,6 +70,13 @@ const MethodDesc* TypeInfo::FindMethod(std::string_view method) const {
     return nullptr;
 }
 
+const ReadingDesc* TypeInfo::FindReading(std::string_view reading) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base)
+        for (const ReadingDesc& r : t->readings)
+            if (r.name == reading) return &r;
+    return nullptr;
+}
+
 std::vector<const FieldDesc*> TypeInfo::AllFields() const {
     std::vector<const TypeInfo*> chain;
     for (const TypeInfo* t = this; t != nullptr; t = t->base) chain.push_back(t);

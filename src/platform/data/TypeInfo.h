@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,12 +34,23 @@ struct MethodDesc {
     bool (*invoke)(Component&, const MethodArg&) = nullptr;
 };
 
+// A value a component shows that scene files do not set (a renderer's material colour), read by
+// name by the checks of scripted sessions. The value is built in the caller's buffer; it is a
+// plain value no larger than kMaxSize.
+struct ReadingDesc {
+    static constexpr std::size_t kMaxSize = 64;
+    std::string_view name;
+    const TypeDesc* type = nullptr;
+    void (*read)(const Component&, void* out) = nullptr;
+};
+
 class TypeInfo {
 public:
     std::string_view name;
     const TypeInfo* base = nullptr;
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
+    std::vector<ReadingDesc> readings;
     std::uint32_t callbacks = 0;
     std::unique_ptr<Component> (*create)() = nullptr;  // null for types a scene cannot add
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -45,6 +58,7 @@ public:
     [[nodiscard]] bool IsA(const TypeInfo& other) const;
     [[nodiscard]] const FieldDesc* FindField(std::string_view field) const;
     [[nodiscard]] const MethodDesc* FindMethod(std::string_view method) const;
+    [[nodiscard]] const ReadingDesc* FindReading(std::string_view reading) const;
     // Every field, those of the base types first.
     [[nodiscard]] std::vector<const FieldDesc*> AllFields() const;
 
@@ -148,6 +162,17 @@ public:
     template <auto M>
     TypeBuilder& Method(std::string_view name) {
         info_.methods.push_back({name, MethodTraits<M>::kArg, &MethodTraits<M>::Invoke});
+        return *this;
+    }
+    // A value read through a const getter, for checks only: scene files cannot set it.
+    template <auto Getter>
+    TypeBuilder& Reading(std::string_view name) {
+        using V = std::remove_cvref_t<decltype((std::declval<const T&>().*Getter)())>;
+        static_assert(std::is_trivially_copyable_v<V> && sizeof(V) <= ReadingDesc::kMaxSize &&
+                      alignof(V) <= alignof(std::max_align_t));
+        info_.readings.push_back({name, &DescribeType<V>(), [](const Component& c, void* out) {
+                                      new (out) V((static_cast<const T&>(c).*Getter)());
+                                  }});
         return *this;
     }
     // For types the engine creates itself (the transform): scene files may not add them.

@@ -15,6 +15,11 @@ const Material* Renderer::material() const {
     return sharedMaterial.get();
 }
 
+Color Renderer::materialColor() const {
+    const Material* shown = material();
+    return shown ? shown->color : Material{}.color;
+}
+
 bool Renderer::hasOwnMaterial() const {
     return ownCopy() != nullptr;
 }
@@ -70,6 +75,7 @@ void Renderer::OnDisable() {
 
 HL_REFLECT(Renderer, Component) {
     HL_FIELDS(sharedMaterial, shape, size, center);
+    t.Reading<&Renderer::materialColor>("materialColor");
 }
 
 }  // namespace hl

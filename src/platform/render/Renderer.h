@@ -34,6 +34,9 @@ class Renderer final : public Component {
     // What the renderer shows: its own copy once a change made one from the current shared
     // material, else the shared material; null when it has neither.
     [[nodiscard]] const Material* material() const;
+    // The main colour of what it shows (white, the default material's, when it has none); scripts
+    // read it as `materialColor`.
+    [[nodiscard]] Color materialColor() const;
     [[nodiscard]] bool hasOwnMaterial() const;
     // Replaces the shared material; the own copy of the old one is dropped.
     void SetMaterial(AssetRef<Material> value);

@@ -14,7 +14,14 @@ void Image::SetFillAmount(double amount) {
                                           ": a fill amount that is not a number is ignored");
         return;
     }
-    fillAmount_ = std::clamp(amount, 0.0, 1.0);
+    const double value = std::clamp(amount, 0.0, 1.0);
+    if (value != fillAmount()) fillTrace_.Changing(*this, fillAmount(), &ReportFill);
+    fillAmount_ = value;
+}
+
+void Image::ReportFill(Component& image) {
+    auto& self = static_cast<Image&>(image);
+    self.fillTrace_.Report(self, "fill", self.fillAmount());
 }
 
 double Image::fillAmount() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/ShownValueTrace.h"
 #include "platform/data/Assets.h"
 #include "platform/math/Color.h"
 
@@ -18,7 +19,8 @@ class Image final : public Component {
 
     void SetColor(Color value) { color = value; }
     void SetSprite(AssetRef<Sprite> value) { sprite = value; }
-    // Clamped to 0…1; a value that is not a number is refused with a warning.
+    // Clamped to 0…1; a value that is not a number is refused with a warning. A change is a
+    // `fill` event at the frame's end (ShownValueTrace).
     void SetFillAmount(double amount);
     // Clamped on reading too, so a value a scene file set out of range never shows as such.
     [[nodiscard]] double fillAmount() const;
@@ -29,7 +31,10 @@ class Image final : public Component {
     bool raycastTarget = true;
 
 private:
+    static void ReportFill(Component& image);
+
     double fillAmount_ = 1;
+    ShownValueTrace fillTrace_;
 };
 
 }  // namespace hl

@@ -8,7 +8,14 @@ namespace hl {
 void Slider::SetValue(double value) {
     const double lo = std::min(minValue_, maxValue_);
     const double hi = std::max(minValue_, maxValue_);
-    value_ = std::clamp(value, lo, hi);
+    const double clamped = std::clamp(value, lo, hi);
+    if (clamped != value_) valueTrace_.Changing(*this, value_, &ReportValue);
+    value_ = clamped;
+}
+
+void Slider::ReportValue(Component& slider) {
+    auto& self = static_cast<Slider&>(slider);
+    self.valueTrace_.Report(self, "slider", self.value_);
 }
 
 void Slider::SetRange(double minValue, double maxValue) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/ShownValueTrace.h"
 #include "platform/math/Color.h"
 
 namespace hl {
@@ -11,6 +12,7 @@ class Slider final : public Component {
     HL_COMPONENT(Slider)
 
     [[nodiscard]] double value() const { return value_; }
+    // Clamped to the range; a change is a `slider` event at the frame's end (ShownValueTrace).
     void SetValue(double value);
     // A range whose ends are swapped is taken as written; the value is clamped to it again.
     void SetRange(double minValue, double maxValue);
@@ -23,9 +25,12 @@ class Slider final : public Component {
     Color backgroundColor{0.1, 0.1, 0.12, 0.8};
 
 private:
+    static void ReportValue(Component& slider);
+
     double minValue_ = 0;
     double maxValue_ = 1;
     double value_ = 0;
+    ShownValueTrace valueTrace_;
 };
 
 }  // namespace hl
