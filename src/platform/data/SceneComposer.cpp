@@ -226,15 +226,18 @@ void SceneComposer::ComposeList(json& list, const Source& source, const std::str
                 IncludeInto(entry["include"], source, place + "/include", target, at);
             continue;
         }
-        const std::string composed = Index(at, target.size());
+        const std::size_t index = target.size();
         target.push_back(std::move(entry));
-        ComposeObject(target.back(), source, place, composed);
+        ComposeObject(target, index, source, place, Index(at, index));
     }
 }
 
-void SceneComposer::ComposeObject(json& node, const Source& source, const std::string& pointer,
-                                  const std::string& at) {
+// The object is list[index]. It is looked up again once its children are composed: a file they
+// include may add templates, and the list may be the templates, grown and moved meanwhile.
+void SceneComposer::ComposeObject(json& list, std::size_t index, const Source& source,
+                                  const std::string& pointer, const std::string& at) {
     Record(at, source, pointer);
+    json& node = list[index];
     if (!node.is_object()) return;
     if (node.contains("template")) {
         sites_.push_back({at, nullptr, source, pointer});
@@ -242,9 +245,10 @@ void SceneComposer::ComposeObject(json& node, const Source& source, const std::s
     }
     const auto children = node.find("children");
     if (children == node.end() || !children->is_array()) return;
-    json written = json::array();
-    ComposeList(*children, source, pointer + "/children", written, at + "/children", true);
-    *children = std::move(written);
+    json written = std::move(*children);
+    json composed = json::array();
+    ComposeList(written, source, pointer + "/children", composed, at + "/children", true);
+    list[index]["children"] = std::move(composed);
 }
 
 void SceneComposer::IncludeInto(const json& path, const Source& from, const std::string& pointer,

@@ -81,8 +81,8 @@ private:
     void ComposeFile(json document, const Source& source, json& target, const std::string& at);
     void ComposeList(json& list, const Source& source, const std::string& pointer, json& target,
                      const std::string& at, bool objects);
-    void ComposeObject(json& node, const Source& source, const std::string& pointer,
-                       const std::string& at);
+    void ComposeObject(json& list, std::size_t index, const Source& source,
+                       const std::string& pointer, const std::string& at);
     void IncludeInto(const json& path, const Source& from, const std::string& pointer,
                      json& target, const std::string& at);
     void AddAssets(json& assets, const Source& source);

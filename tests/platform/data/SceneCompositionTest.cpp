@@ -113,6 +113,21 @@ TEST(SceneCompositionTest, IncludedFilesPutTheirPartsInPlace) {
     EXPECT_TRUE(CheckContent(content.path()).empty());
 }
 
+TEST(SceneCompositionTest, AFileIncludedInATemplateMayDeclareTemplatesOfItsOwn) {
+    SceneScratch content;
+    const std::filesystem::path whole = content.AddScene("Whole", R"({"templates": [
+      {"name": "Crate", "children": [{"name": "Lid"}, {"name": "Side"}]},
+      {"name": "Nail"}, {"name": "Screw"}, {"name": "Bolt"}]})");
+    const std::filesystem::path parts = content.AddScene("Parts", R"({"templates": [
+      {"name": "Crate", "children": [{"include": "parts/Lid.json"}, {"name": "Side"}]}]})");
+    WriteFile(content.path() / "scenes" / "parts" / "Lid.json", R"({"objects": [{"name": "Lid"}],
+      "templates": [{"name": "Nail"}, {"name": "Screw"}, {"name": "Bolt"}]})");
+    json a = Dump(SceneBlueprint::FromFile(whole)), b = Dump(SceneBlueprint::FromFile(parts));
+    a.erase("scene");
+    b.erase("scene");
+    EXPECT_EQ(a, b);
+}
+
 struct FaultCase {
     const char* name;
     std::string scene;                                       // scenes/Scene.json
