@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/window/OffscreenView.h"
 #include "app/window/WindowPlay.h"
+#include "platform/data/SceneDump.h"
 #include "platform/data/SceneFile.h"
 
 namespace {
@@ -24,6 +25,16 @@ std::filesystem::path DefaultContent() {
         program.parent_path().parent_path() / "share" / "heistline" / "content";
     if (!error && std::filesystem::exists(installed / "build.json", error)) return installed;
     return HEISTLINE_CONTENT_DIR;
+}
+
+int DumpScene(const std::filesystem::path& file) {
+    try {
+        std::cout << hl::DumpBlueprint(hl::SceneBlueprint::FromFile(file)).dump(1) << '\n';
+        return 0;
+    } catch (const hl::SceneFileError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
 }
 
 int Check(const std::filesystem::path& dir) {
@@ -139,6 +150,13 @@ int main(int argc, char** argv) {
                     "List the component types, checkpoint actions, trigger tags and relay events "
                     "the content never uses");
 
+    std::filesystem::path dumpFile;
+    CLI::App* dump = app.add_subcommand(
+        "dump-scene",
+        "Write the scene a scene file builds as canonical JSON: includes, instances and relative "
+        "references resolved, so two files that build the same scene print the same.");
+    dump->add_option("file", dumpFile, "Scene file")->required()->check(CLI::ExistingFile);
+
     CLI11_PARSE(app, argc, argv);
     try {
         if (!profile.empty()) session.profile = profile;
@@ -174,6 +192,7 @@ int main(int argc, char** argv) {
             return hl::RunScript(script, options, std::cout, std::cerr);
         }
         if (*check) return coverage ? Coverage(checkDir) : Check(checkDir);
+        if (*dump) return DumpScene(dumpFile);
     } catch (const std::exception& e) {
         std::cerr << "heistline: " << e.what() << '\n';
         return 1;

@@ -2,6 +2,7 @@
 // that repeat byte for byte, content checks, and the profile carried from one play to the next.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "app/ProgramRun.h"
@@ -91,6 +92,20 @@ TEST(CheckCommandTest, ABrokenSceneIsNamedWithItsPointer) {
                               "/objects/0/children/0/components/0/fields/text: expected a string"),
               std::string::npos)
         << result.err;
+}
+
+TEST(DumpSceneCommandTest, PrintsTheSceneAFileBuildsOrWhatIsWrongWithIt) {
+    ProgramRun program;
+    const ProgramResult dump = program.Run({"dump-scene", TestData("split/scenes/Gameplay.json")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const nlohmann::json scene = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(scene["scene"], "Gameplay");
+    EXPECT_EQ(scene["objects"][0]["name"], "Managers");
+    const ProgramResult broken = program.Run({"dump-scene", TestData("broken/scenes/Splash.json")});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("/objects/0/children/0/components/0/fields/text: expected a string"),
+              std::string::npos)
+        << broken.err;
 }
 
 // The scenes a play's timeline shows activated after the splash, in order.

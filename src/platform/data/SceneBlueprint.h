@@ -35,8 +35,9 @@ struct SceneAssets {
 
 class SceneBlueprint {
 public:
-    // Each throws SceneFileError listing every issue of the file; nothing is created either way.
-    // The scene takes the name of the file without its extension.
+    // Each throws SceneFileError listing every issue of the file and the files it includes;
+    // nothing is created either way. The scene takes the name of the file without its extension.
+    // Includes are read relative to the file (for text and JSON, relative to the file label).
     [[nodiscard]] static SceneBlueprint FromFile(const std::filesystem::path& file);
     [[nodiscard]] static SceneBlueprint FromText(std::string_view text, std::string fileLabel,
                                                  std::string sceneName);
@@ -52,6 +53,7 @@ public:
 private:
     friend class SceneValidator;
     friend class SceneBuilder;
+    friend class SceneDumper;
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -95,6 +97,8 @@ private:
     static constexpr std::int64_t kNull = -1;
 
     SceneBlueprint() = default;
+    static SceneBlueprint Compile(nlohmann::json document, const std::filesystem::path& file,
+                                  std::string fileLabel, std::string sceneName);
 
     std::string file_;
     std::string sceneName_;

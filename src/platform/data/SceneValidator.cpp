@@ -108,7 +108,7 @@ void SceneValidator::CollectObject(const json& node, std::uint32_t parent, bool 
     auto& objects = blueprint_.objects_;
     const auto index = static_cast<std::uint32_t>(objects.size());
     objects.emplace_back();
-    objectInfo_.push_back({indexInList, false});
+    objectInfo_.push_back({indexInList, false, {}});
     const json* components = nullptr;
     const json* children = nullptr;
     bool named = false;
@@ -137,6 +137,9 @@ void SceneValidator::CollectObject(const json& node, std::uint32_t parent, bool 
                 check_.ReadEuler(v, plan.rotation);
             } else if (key == "scale") {
                 check_.ReadVector3(v, plan.scale);
+            } else if (key == "template" && v.is_string()) {
+                // Left by the composer on an instance: the template it was copied from.
+                objectInfo_[index].instanceOf = v.get_ref<const std::string&>();
             } else if (key == "components") {
                 if (v.is_array())
                     components = &v;
@@ -243,6 +246,7 @@ void SceneValidator::CompileAllFields() {
 
 // Sets the pointer to the object's place in the file.
 void SceneValidator::EnterObject(std::uint32_t object) {
+    current_ = object;
     chain_.clear();
     for (std::uint32_t o = object; o != kNone; o = blueprint_.objects_[o].parent)
         chain_.push_back(o);
@@ -656,22 +660,74 @@ void SceneValidator::IndexNames() {
     }
 }
 
-// Finds the one object a path names ("A/B", "@Template/Child"); reports it when there is none
-// or more than one.
+// Finds the one object a path names ("A/B", "@Template/Child", "./Child", "../Sibling"); reports
+// it when there is none or more than one. Inside an instance of a template, "@Template/..." names
+// the instance's own objects, as it names a copy's own objects when the template is instantiated.
 bool SceneValidator::ResolvePath(std::string_view path, std::uint32_t& object) {
     if (!namesIndexed_) IndexNames();
+    if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../"))
+        return ResolveRelative(path, object);
     std::string_view rest = path;
     std::uint32_t at = kRootParent;
     if (!rest.empty() && rest.front() == '@') {
         at = kTemplateParent;
         rest.remove_prefix(1);
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        for (std::uint32_t o = current_; o != kNone && !name.empty();
+             o = blueprint_.objects_[o].parent) {
+            if (objectInfo_[o].instanceOf != name) continue;
+            if (name.size() == rest.size()) {
+                object = o;
+                return true;
+            }
+            return ResolveNames(path, rest.substr(name.size() + 1), o, object);
+        }
     }
     if (rest.empty()) {
         check_.Report(at == kTemplateParent ? "a template reference needs a name after \"@\""
                                             : "empty object path");
         return false;
     }
-    const std::string_view whole = path;
+    return ResolveNames(path, rest, at, object);
+}
+
+// "." is the object whose field it is and ".." its parent; the names after them lead down.
+bool SceneValidator::ResolveRelative(std::string_view path, std::uint32_t& object) {
+    std::uint32_t at = current_;
+    std::string_view rest = path;
+    while (!rest.empty() && (rest.front() == '.')) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view step = rest.substr(0, slash);
+        if (step == "..") {
+            const ObjectSpec* plan = at == kRootParent ? nullptr : &blueprint_.objects_[at];
+            if (!plan || plan->isTemplate) {
+                check_.Report("reference " + JsonChecker::Quoted(path) + " leads above " +
+                              (plan ? "the template " + JsonChecker::Quoted(plan->name)
+                                    : std::string("the scene")));
+                return false;
+            }
+            // Above a root object are the scene's roots: "../Door" is the root Door.
+            at = plan->parent == kNone ? kRootParent : plan->parent;
+        } else if (step != ".") {
+            break;  // a name that starts with a dot
+        }
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    if (rest.empty()) {
+        if (at == kRootParent) {
+            check_.Report("reference " + JsonChecker::Quoted(path) +
+                          " names the scene, not an object");
+            return false;
+        }
+        object = at;
+        return true;
+    }
+    return ResolveNames(path, rest, at, object);
+}
+
+// Follows the names of `rest` down from `at` (an object, the roots or the templates).
+bool SceneValidator::ResolveNames(std::string_view whole, std::string_view rest, std::uint32_t at,
+                                  std::uint32_t& object) {
     while (true) {
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
@@ -683,10 +739,15 @@ bool SceneValidator::ResolvePath(std::string_view path, std::uint32_t& object) {
                 where = ambiguous ? "more than one root object " : "no root object ";
             else if (at == kTemplateParent)
                 where = ambiguous ? "more than one template " : "no template ";
-            else
-                where = JsonChecker::Quoted(whole.substr(
-                            0, static_cast<std::size_t>(name.data() - whole.data()) - 1)) +
+            else {
+                // The path so far, or for a relative path still at its start, the object's name.
+                std::string_view parent = whole.substr(
+                    0, static_cast<std::size_t>(name.data() - whole.data()) - 1);
+                if (parent.find_first_not_of("./") == std::string_view::npos)
+                    parent = blueprint_.objects_[at].name;
+                where = JsonChecker::Quoted(parent) +
                         (ambiguous ? " has more than one child " : " has no child ");
+            }
             check_.Report(std::string(ambiguous ? "ambiguous" : "dangling") + " reference " +
                           JsonChecker::Quoted(whole) + ": " + where + JsonChecker::Quoted(name));
             return false;

@@ -35,6 +35,7 @@ private:
     struct ObjectInfo {
         std::uint32_t indexInList = 0;
         bool hasUnusableComponent = false;  // its components cannot all be known: no cascade issues
+        std::string_view instanceOf;        // the template it was copied from, for an instance
     };
     struct ComponentInfo {
         const json* fields = nullptr;
@@ -73,6 +74,9 @@ private:
 
     // References.
     bool ResolvePath(std::string_view path, std::uint32_t& object);
+    bool ResolveRelative(std::string_view path, std::uint32_t& object);
+    bool ResolveNames(std::string_view whole, std::string_view rest, std::uint32_t at,
+                      std::uint32_t& object);
     [[nodiscard]] std::uint32_t FindComponent(std::uint32_t object, const TypeInfo& wanted) const;
     [[nodiscard]] const TypeInfo* ComponentType(std::uint32_t object, std::uint32_t place) const;
     void IndexNames();
@@ -83,6 +87,7 @@ private:
     std::vector<ObjectInfo> objectInfo_;
     std::vector<ComponentInfo> componentInfo_;
     std::vector<std::uint32_t> chain_;
+    std::uint32_t current_ = kNone;  // the object whose fields are being compiled
     std::unordered_map<NameKey, std::uint32_t, NameKeyHash> names_;
     bool namesIndexed_ = false;
     std::unordered_map<const TypeInfo*, std::vector<const FieldDesc*>> fieldTables_;
