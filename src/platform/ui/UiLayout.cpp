@@ -59,9 +59,13 @@ struct Layers {
         bool world;
         int order;
     };
+    struct Lists {
+        std::vector<Key> keys;
+        std::vector<std::size_t> layerOf;
+    };
     std::vector<UiElement>& out;
-    std::vector<Key> keys;
-    std::vector<std::size_t> layerOf;  // per element of `out`
+    std::vector<Key>& keys;
+    std::vector<std::size_t>& layerOf;  // per element of `out`
 
     std::size_t Open(bool world, int order) {
         keys.push_back({world, order});
@@ -78,6 +82,10 @@ struct Layers {
             if (keys[a].world != keys[b].world) return keys[a].world;
             return keys[a].order < keys[b].order;
         };
+        // Usually the layers were opened in drawing order and the elements went to them in it.
+        bool opened = true;
+        for (std::size_t i = 1; i < keys.size() && opened; ++i) opened = !before(i, i - 1);
+        if (opened && std::is_sorted(layerOf.begin(), layerOf.end())) return;
         std::vector<std::size_t> layers(keys.size());
         for (std::size_t i = 0; i < layers.size(); ++i) layers[i] = i;
         std::stable_sort(layers.begin(), layers.end(), before);
@@ -124,7 +132,10 @@ void LayTree(GameObject& object, const UiParts& parts, const Rect& parent, Inher
         const Vector3 scale = object.transform().localScale();
         rect = {at.x - pivot.x * rect.width * scale.x, at.y - pivot.y * rect.height * scale.y,
                 rect.width * scale.x, rect.height * scale.y};
-        double turn = object.transform().localEulerAngles().z;
+        // Most UI objects are not turned at all, and need no angles worked out.
+        const Quaternion q = object.transform().localRotation();
+        double turn =
+            q.x == 0 && q.y == 0 && q.z == 0 ? 0 : object.transform().localEulerAngles().z;
         if (turn > 180) turn -= 360;
         if (std::abs(turn) > 1e-9) {
             in.angle += turn;
@@ -221,7 +232,11 @@ UiParts UiParts::Of(const GameObject& object) {
 void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHeight,
                    std::vector<UiElement>& out) {
     out.clear();
-    Layers layers{out, {}, {}};
+    // The layers' lists are kept from call to call, so laying out a steady UI allocates nothing.
+    thread_local Layers::Lists lists;
+    lists.keys.clear();
+    lists.layerOf.clear();
+    Layers layers{out, lists.keys, lists.layerOf};
     // Equal orders keep the order the canvases went live in, which is stable within a frame.
     for (Canvas* canvas : world.canvases.items()) {
         GameObject& object = canvas->gameObject();
