@@ -268,14 +268,22 @@ DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye, 
             visible[i] = v;
         }
     } else {
-        visible.assign(drawn_.begin(), drawn_.end());
-        for (const auto& [a, b, c, d] : p) {
-            const float* x = centreX_.data();
-            const float* y = centreY_.data();
-            const float* z = centreZ_.data();
-            const float* r = radius_.data();
-            std::uint8_t* v = visible.data();
-            for (std::size_t i = 0; i < n; ++i) v[i] &= a * x[i] + b * y[i] + c * z[i] + d >= -r[i];
+        // One pass over the spheres with the six planes, which vectorizes.
+        visible.resize(n);
+        const float* x = centreX_.data();
+        const float* y = centreY_.data();
+        const float* z = centreZ_.data();
+        const float* r = radius_.data();
+        const std::uint8_t* drawn = drawn_.data();
+        std::uint8_t* v = visible.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float out = -r[i];
+            v[i] = drawn[i] & (p[0][0] * x[i] + p[0][1] * y[i] + p[0][2] * z[i] + p[0][3] >= out) &
+                   (p[1][0] * x[i] + p[1][1] * y[i] + p[1][2] * z[i] + p[1][3] >= out) &
+                   (p[2][0] * x[i] + p[2][1] * y[i] + p[2][2] * z[i] + p[2][3] >= out) &
+                   (p[3][0] * x[i] + p[3][1] * y[i] + p[3][2] * z[i] + p[3][3] >= out) &
+                   (p[4][0] * x[i] + p[4][1] * y[i] + p[4][2] * z[i] + p[4][3] >= out) &
+                   (p[5][0] * x[i] + p[5][1] * y[i] + p[5][2] * z[i] + p[5][3] >= out);
         }
     }
 

@@ -143,8 +143,8 @@ private:
         std::vector<std::uint8_t> visible;
     };
     std::uint64_t gathers_ = 0;
-    std::vector<std::uint32_t>
-        changed_;  // the items remade, or drawn or not anew, by the last gather
+    // The items the last gather remade, or began or stopped drawing.
+    std::vector<std::uint32_t> changed_;
     std::vector<Cull> culls_;
     std::size_t nextCull_ = 0;                           // the views since the last gather
     std::vector<std::pair<double, std::size_t>> order_;  // scratch for sorting
