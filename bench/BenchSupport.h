@@ -1,5 +1,5 @@
 // What the benchmarks share: the interleaved rounds, the fastest of them, the time per iteration
-// of a measured body, and the verdict printed beside a budget.
+// of a measured body (alone or after an untimed step), and the verdict printed beside a budget.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -27,6 +27,22 @@ double NanosPerIteration(benchmark::State& state, Body&& body) {
     const auto start = SteadyClock::now();
     for (auto _ : state) body();
     const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
+    return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+// The time per iteration of `body` alone, each run after an untimed `before` (the frame whose
+// changes the body then takes up).
+template <class Before, class Body>
+double NanosPerIterationAfter(benchmark::State& state, Before&& before, Body&& body) {
+    std::chrono::duration<double, std::nano> elapsed{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        before();
+        state.ResumeTiming();
+        const auto start = SteadyClock::now();
+        body();
+        elapsed += SteadyClock::now() - start;
+    }
     return elapsed.count() / static_cast<double>(state.iterations());
 }
 

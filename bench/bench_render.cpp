@@ -2,7 +2,8 @@
 // frame (finished on the GPU) as a ratio to drawing the same world triangles, moved into the
 // world beforehand and lit by the same program, in one instanced call in the same run (budget
 // ≤ 1.5x); and the render-data upkeep (the CPU gathering of cameras, instances, lights and UI
-// quads) as a ratio to the engine's own frame (budget ≤ 1x).
+// quads, each time after an engine frame changed the scene) as a ratio to the engine's own frame
+// (budget ≤ 1x).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -187,7 +188,11 @@ void BM_RenderUpkeep(benchmark::State& state) {
     hl::RenderPlan plan(hl::FontAtlas::Shared());
     const hl::RenderWorld& world = hl::RenderWorld::Of(scene.session->engine());
     plan.Prepare(world, kWidth, kHeight);
-    upkeepNs.Add(NanosPerIteration(state, [&] { plan.Prepare(world, kWidth, kHeight); }));
+    // Each preparation follows a real engine frame, untimed, so what the frame changed (enemies
+    // moving, texts, bars) is part of the upkeep, as it is when the game draws.
+    upkeepNs.Add(bench::NanosPerIterationAfter(state, [&] { scene.session->Frame(); },
+                                               [&] { plan.Prepare(world, kWidth, kHeight); }));
+    if (LivingEnemies() == 0) state.SkipWithError("the wave ended while it was measured");
 }
 
 void BM_EngineFrame(benchmark::State& state) {

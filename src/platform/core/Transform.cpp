@@ -1,6 +1,7 @@
-// World poses are composed up the parent chain on demand; nothing is cached, so a moved parent
-// is seen at once by its children. Every change of a local value renews the pose versions of the
-// subtree, for the views that cache what they draw.
+// World poses are composed up the parent chain on demand, so a moved parent is seen at once by
+// its children; only the world matrix is kept, for as long as the pose version stands. Every
+// change of a local value renews the pose versions of the subtree, and the watches on it, for the
+// views that cache what they draw.
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
@@ -14,7 +15,26 @@ std::uint64_t Transform::PoseVersion::Next() {
 
 void Transform::PoseChanged() {
     poseVersion_.value = PoseVersion::Next();
+    for (PoseWatch* w = watches_.first; w; w = w->next_) w->version_ = poseVersion_.value;
     for (const auto& child : gameObject().children()) child->transform().PoseChanged();
+}
+
+void Transform::Watch(PoseWatch& watch) {
+    watch.version_ = poseVersion_.value;
+    if (watch.watching_) return;
+    watch.next_ = watches_.first;
+    watches_.first = &watch;
+    watch.watching_ = true;
+}
+
+void Transform::StopWatching(PoseWatch& watch) {
+    for (PoseWatch** at = &watches_.first; *at; at = &(*at)->next_)
+        if (*at == &watch) {
+            *at = watch.next_;
+            watch.next_ = nullptr;
+            watch.watching_ = false;
+            return;
+        }
 }
 
 Transform* Transform::parent() const {
@@ -48,9 +68,12 @@ Vector3 Transform::lossyScale() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    if (worldVersion_ == poseVersion_.value) return world_;
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    world_ = p ? p->localToWorldMatrix() * local : local;
+    worldVersion_ = poseVersion_.value;
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -60,8 +83,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
     const Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(position) : position;
-    PoseChanged();
+    SetPose(localPosition_, p ? p->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::rotation() const {
@@ -71,8 +93,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
     const Transform* p = parent();
-    localRotation_ = p ? Quaternion::Inverse(p->rotation()) * rotation : rotation;
-    PoseChanged();
+    SetPose(localRotation_, p ? Quaternion::Inverse(p->rotation()) * rotation : rotation);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
@@ -99,9 +120,8 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
-    localRotation_ =
-        localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
-    PoseChanged();
+    SetPose(localRotation_,
+            localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
 }
 
 void Transform::LookAt(const Transform* target) {

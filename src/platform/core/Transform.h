@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/Component.h"
 #include "platform/math/Matrix4x4.h"
@@ -14,6 +15,23 @@ namespace hl {
 class Transform final : public Component {
     HL_COMPONENT(Transform)
 
+    // A copy of a transform's pose version held by another object (a renderer), renewed with the
+    // version while it watches the transform, so a reader of that object need not reach the
+    // transform to see whether it moved. A copy of a watch watches nothing.
+    class PoseWatch {
+    public:
+        PoseWatch() = default;
+        PoseWatch(const PoseWatch&) {}
+        PoseWatch& operator=(const PoseWatch&) { return *this; }
+        [[nodiscard]] std::uint64_t version() const { return version_; }
+
+    private:
+        friend class Transform;
+        std::uint64_t version_ = 0;
+        PoseWatch* next_ = nullptr;
+        bool watching_ = false;
+    };
+
     [[nodiscard]] Transform* parent() const;
     [[nodiscard]] int childCount() const;
     [[nodiscard]] Transform* GetChild(int index) const;
@@ -21,24 +39,14 @@ class Transform final : public Component {
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        PoseChanged();
-    }
+    void SetLocalPosition(const Vector3& p) { SetPose(localPosition_, p); }
     [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& r) {
-        localRotation_ = r;
-        PoseChanged();
-    }
+    void SetLocalRotation(const Quaternion& r) { SetPose(localRotation_, r); }
     [[nodiscard]] Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
-        PoseChanged();
-    }
+    void SetLocalScale(const Vector3& s) { SetPose(localScale_, s); }
     [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) {
-        localRotation_ = Quaternion::Euler(e.x, e.y, e.z);
-        PoseChanged();
+        SetPose(localRotation_, Quaternion::Euler(e.x, e.y, e.z));
     }
 
     [[nodiscard]] Vector3 position() const;
@@ -78,8 +86,29 @@ class Transform final : public Component {
     [[nodiscard]] std::uint64_t poseVersion() const { return poseVersion_.value; }
     // Gives this transform and its descendants new pose versions.
     void PoseChanged();
+    // Starts (or stops) renewing `watch` with this transform's pose version; it takes the current
+    // one at once. A watch is on one transform at a time and must stop before it goes.
+    void Watch(PoseWatch& watch);
+    void StopWatching(PoseWatch& watch);
 
 private:
+    // Sets a local value and renews the pose versions, unless it holds exactly that value (the
+    // same bits) already: a pose set to itself again every frame then costs its views nothing.
+    template <class T>
+    void SetPose(T& local, const T& value) {
+        if (std::memcmp(&local, &value, sizeof(T)) == 0) return;
+        local = value;
+        PoseChanged();
+    }
+
+    // The watches on this transform, linked through them; a copy of the transform has none.
+    struct Watches {
+        Watches() = default;
+        Watches(const Watches&) {}
+        Watches& operator=(const Watches&) { return *this; }
+        PoseWatch* first = nullptr;
+    };
+
     struct PoseVersion {
         PoseVersion() : value(Next()) {}
         PoseVersion(const PoseVersion&) : value(Next()) {}
@@ -95,6 +124,11 @@ private:
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     PoseVersion poseVersion_;
+    Watches watches_;
+    // The world matrix as of `worldVersion_`: composed once per pose version, so the objects
+    // below a moved one share its composition. Zero is never a pose version.
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable Matrix4x4 world_;
 };
 
 }  // namespace hl

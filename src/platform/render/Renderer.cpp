@@ -66,10 +66,12 @@ Vector2 Renderer::textureOffset(std::string_view property) const {
 }
 
 void Renderer::OnEnable() {
+    transform().Watch(pose_);
     RenderWorld::Of(Engine::current()).renderers.Add(*this, slot_);
 }
 
 void Renderer::OnDisable() {
+    transform().StopWatching(pose_);
     RenderWorld::Of(Engine::current()).renderers.Remove(slot_);
 }
 

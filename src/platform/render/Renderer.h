@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/data/Assets.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -48,6 +49,9 @@ class Renderer final : public Component {
     // Rises with every change made through the renderer's methods (material, colours, offsets),
     // so a view can keep what it read of the material until it changes.
     [[nodiscard]] std::uint64_t lookVersion() const { return lookVersion_; }
+    // Its object's pose version, kept on the renderer while it is live, so a view reading the
+    // renderer sees whether it moved without going to the transform.
+    [[nodiscard]] std::uint64_t poseVersion() const { return pose_.version(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -67,9 +71,11 @@ private:
     Material& OwnMaterial();
     [[nodiscard]] const OwnCopy* ownCopy() const;
 
-    std::optional<OwnCopy> own_;
+    // What a view compares every frame first, next to the fields above.
     std::uint64_t lookVersion_ = 0;
+    Transform::PoseWatch pose_;
     LiveSlot slot_;
+    std::optional<OwnCopy> own_;
 };
 
 }  // namespace hl

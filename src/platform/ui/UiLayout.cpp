@@ -23,9 +23,18 @@
 namespace hl {
 namespace {
 
+// The first canvas on an object, as GetComponent would find it; the type is final, so its exact
+// type is compared.
+const Canvas* CanvasOn(const GameObject& object) {
+    static const TypeInfo* const canvasType = &Canvas::StaticType();
+    for (const auto& c : object.components())
+        if (&c->type() == canvasType) return static_cast<const Canvas*>(c.get());
+    return nullptr;
+}
+
 bool InsideAnotherCanvas(const GameObject& object) {
     for (const GameObject* p = object.parent(); p; p = p->parent())
-        if (const Canvas* c = p->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return true;
+        if (const Canvas* c = CanvasOn(*p); c && c->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -59,39 +68,57 @@ struct Layers {
         bool world;
         int order;
     };
+    // The lists, kept from call to call, so laying out a steady UI allocates nothing.
+    struct Lists {
+        std::vector<Key> keys;
+        std::vector<std::size_t> layerOf;
+        std::vector<std::size_t> layers, rank, start;  // for sorting
+        std::vector<UiElement> sorted;
+    };
     std::vector<UiElement>& out;
-    std::vector<Key> keys;
-    std::vector<std::size_t> layerOf;  // per element of `out`
+    Lists& lists;
 
     std::size_t Open(bool world, int order) {
-        keys.push_back({world, order});
-        return keys.size() - 1;
+        lists.keys.push_back({world, order});
+        return lists.keys.size() - 1;
     }
     void Add(std::size_t layer, const UiElement& element) {
         out.push_back(element);
-        layerOf.push_back(layer);
+        lists.layerOf.push_back(layer);
     }
     // World-space layers first (under the screen), then by sorting order; equal keys keep the
     // order their layers were opened in.
     void Sort() {
-        const auto before = [this](std::size_t a, std::size_t b) {
+        const std::vector<Key>& keys = lists.keys;
+        const std::vector<std::size_t>& layerOf = lists.layerOf;
+        const auto before = [&keys](std::size_t a, std::size_t b) {
             if (keys[a].world != keys[b].world) return keys[a].world;
             return keys[a].order < keys[b].order;
         };
-        std::vector<std::size_t> layers(keys.size());
-        for (std::size_t i = 0; i < layers.size(); ++i) layers[i] = i;
-        std::stable_sort(layers.begin(), layers.end(), before);
-        std::vector<std::size_t> rank(keys.size());
+        // The few layers in drawing order, by insertion, which keeps equal ones in order.
+        std::vector<std::size_t>& layers = lists.layers;
+        layers.resize(keys.size());
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            layers[i] = i;
+            for (std::size_t j = i; j > 0 && before(layers[j], layers[j - 1]); --j)
+                std::swap(layers[j], layers[j - 1]);
+        }
+        std::vector<std::size_t>& rank = lists.rank;
+        rank.resize(keys.size());
         for (std::size_t i = 0; i < layers.size(); ++i) rank[layers[i]] = i;
         bool inOrder = true;
         for (std::size_t i = 1; i < out.size() && inOrder; ++i)
             inOrder = rank[layerOf[i - 1]] <= rank[layerOf[i]];
         if (inOrder) return;
-        std::vector<std::vector<UiElement>> byLayer(keys.size());
-        for (std::size_t i = 0; i < out.size(); ++i) byLayer[layerOf[i]].push_back(out[i]);
-        out.clear();
-        for (std::size_t layer : layers)
-            out.insert(out.end(), byLayer[layer].begin(), byLayer[layer].end());
+        // Each element to its layer's place, the elements of a layer in the order they came.
+        std::vector<std::size_t>& start = lists.start;
+        start.assign(keys.size() + 1, 0);
+        for (std::size_t layer : layerOf) ++start[rank[layer] + 1];
+        for (std::size_t i = 0; i < keys.size(); ++i) start[i + 1] += start[i];
+        std::vector<UiElement>& sorted = lists.sorted;
+        sorted.resize(out.size());
+        for (std::size_t i = 0; i < out.size(); ++i) sorted[start[rank[layerOf[i]]]++] = out[i];
+        out.swap(sorted);
     }
 };
 
@@ -124,7 +151,10 @@ void LayTree(GameObject& object, const UiParts& parts, const Rect& parent, Inher
         const Vector3 scale = object.transform().localScale();
         rect = {at.x - pivot.x * rect.width * scale.x, at.y - pivot.y * rect.height * scale.y,
                 rect.width * scale.x, rect.height * scale.y};
-        double turn = object.transform().localEulerAngles().z;
+        // Most UI objects are not turned at all, and need no angles worked out.
+        const Quaternion q = object.transform().localRotation();
+        double turn =
+            q.x == 0 && q.y == 0 && q.z == 0 ? 0 : object.transform().localEulerAngles().z;
         if (turn > 180) turn -= 360;
         if (std::abs(turn) > 1e-9) {
             in.angle += turn;
@@ -221,7 +251,10 @@ UiParts UiParts::Of(const GameObject& object) {
 void UiLayout::Lay(const RenderWorld& world, double screenWidth, double screenHeight,
                    std::vector<UiElement>& out) {
     out.clear();
-    Layers layers{out, {}, {}};
+    thread_local Layers::Lists lists;
+    lists.keys.clear();
+    lists.layerOf.clear();
+    Layers layers{out, lists};
     // Equal orders keep the order the canvases went live in, which is stable within a frame.
     for (Canvas* canvas : world.canvases.items()) {
         GameObject& object = canvas->gameObject();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/core/GameObject.h"
@@ -13,10 +14,22 @@
 namespace hl {
 namespace {
 
-constexpr int kShapeKinds = 5;  // Shape's values, none included
-
 Vector3 Column(const Matrix4x4& m, int c) {
     return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
+}
+
+// `world` × TRS(center, identity, size), multiplied out for a right side that only scales and
+// moves: the same sums in the same order, without the terms that are zero.
+Matrix4x4 WithBox(const Matrix4x4& world, const Vector3& size, const Vector3& center) {
+    Matrix4x4 m;
+    for (int row = 0; row < 4; ++row) {
+        m.at(row, 0) = world.at(row, 0) * size.x;
+        m.at(row, 1) = world.at(row, 1) * size.y;
+        m.at(row, 2) = world.at(row, 2) * size.z;
+        m.at(row, 3) = world.at(row, 0) * center.x + world.at(row, 1) * center.y +
+                       world.at(row, 2) * center.z + world.at(row, 3);
+    }
+    return m;
 }
 
 // The six planes (a, b, c, d) of a view's frustum, inside where a·x + b·y + c·z + d ≥ 0, with
@@ -42,14 +55,19 @@ bool SphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vec
     return true;
 }
 
-DrawLight FromLight(const Light& light, const Vector3& position, const Vector3& direction) {
+double CosHalfAngle(double spotAngle) {
+    return std::cos(std::clamp(spotAngle, 0.0, 179.0) * std::numbers::pi / 360.0);
+}
+
+DrawLight FromLight(const Light& light, const Vector3& position, const Vector3& direction,
+                    double cosHalfAngle) {
     DrawLight d;
     d.type = light.lightType;
     d.position = position;
     d.direction = direction;
     d.color = light.color * light.intensity();
     d.range = std::max(light.range, 1e-3);
-    d.cosHalfAngle = std::cos(std::clamp(light.spotAngle, 0.0, 179.0) * std::numbers::pi / 360.0);
+    d.cosHalfAngle = cosHalfAngle;
     return d;
 }
 
@@ -74,23 +92,23 @@ namespace {
 bool Same(const Color& a, const Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
+// The same bits, compared in one go (a zero's sign counts, so a few needless remakes at most).
 bool Same(const Vector3& a, const Vector3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
 }
 
 }  // namespace
 
 void DrawList::Make(std::size_t index, const Renderer& r) {
-    const Item& item = items_[index];
+    const Look& look = looks_[index];
     DrawInstance& instance = instances_[index];
-    const Matrix4x4 local = Matrix4x4::TRS(r.center, Quaternion::identity, r.size);
-    const Matrix4x4 model = r.transform().localToWorldMatrix() * local;
+    const Matrix4x4 model = WithBox(r.transform().localToWorldMatrix(), r.size, r.center);
     for (int i = 0; i < 16; ++i) instance.model[i] = static_cast<float>(model.m[i]);
     const Vector3 x = Column(model, 0), y = Column(model, 1), z = Column(model, 2);
     const double width = x.magnitude(), height = y.magnitude();
     const double capRatio = height > 0 ? std::min(0.5, width / (2 * height)) : 0.5;
-    const Color& c = item.color;
-    const Color& e = item.emission;
+    const Color& c = look.color;
+    const Color& e = look.emission;
     instance.color = {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
                       static_cast<float>(c.a)};
     instance.emission = {static_cast<float>(e.r), static_cast<float>(e.g), static_cast<float>(e.b),
@@ -102,37 +120,76 @@ void DrawList::Make(std::size_t index, const Renderer& r) {
     radius_[index] =
         static_cast<float>(0.5 * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()));
     const bool mirrored = Vector3::Dot(Vector3::Cross(x, y), z) < 0;
-    keys_[index] =
-        static_cast<std::uint8_t>(static_cast<int>(item.shape) * 4 + mirrored * 2 + (c.a < 1));
+    const auto key =
+        static_cast<std::uint8_t>(static_cast<int>(r.shape) * 4 + mirrored * 2 + (c.a < 1));
+    regroup_ = regroup_ || keys_[index] != key;
+    keys_[index] = key;
+}
+
+void DrawList::Regroup() {
+    groupStart_.fill(0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (drawn_[i]) ++groupStart_[keys_[i] + 1];
+    for (int key = 0; key < kKeys; ++key) groupStart_[key + 1] += groupStart_[key];
+    grouped_.resize(groupStart_[kKeys]);
+    std::array<std::size_t, kKeys> at;
+    std::copy_n(groupStart_.begin(), kKeys, at.begin());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (drawn_[i]) grouped_[at[keys_[i]]++] = static_cast<std::uint32_t>(i);
+    regroup_ = false;
 }
 
 void DrawList::Gather(const RenderWorld& world) {
-    std::size_t n = 0;
+    const Renderer* const* renderers = world.renderers.items().data();
+    const std::size_t n = world.renderers.items().size();
+    regroup_ = regroup_ || items_.size() != n;
+    ++gathers_;
+    changed_.clear();
+    nextCull_ = 0;
+    items_.resize(n);
+    looks_.resize(n);
+    instances_.resize(n);
+    keys_.resize(n);
+    drawn_.resize(n);
+    for (auto* v : {&centreX_, &centreY_, &centreZ_, &radius_}) v->resize(n);
     // Renderers next to each other in the list often share a material: its emission is looked
     // up once for the run of them.
     const Material* lastMaterial = nullptr;
     Color lastEmission = Color::black;
     // While no material was edited in place, a renderer whose pose, look version, shared
-    // material and shape are as they were is not read any further.
+    // material, shape and size are as they were is not read any further. The renderers keep
+    // their places in the live list from frame to frame, so most items meet the same renderer
+    // again, unchanged.
     const std::uint64_t edits = world.materialEdits();
     const bool materialsAsBefore = edits == materialEdits_;
     materialEdits_ = edits;
-    for (const Renderer* r : world.renderers.items()) {
-        if (r->shape == Shape::none) continue;
-        if (n == items_.size()) {
-            items_.emplace_back();
-            instances_.emplace_back();
-            keys_.push_back(0);
-            for (auto* v : {&centreX_, &centreY_, &centreZ_, &radius_}) v->push_back(0);
+    constexpr std::size_t kAhead = 16;  // renderers read ahead of the one compared
+    for (std::size_t index = 0; index < n; ++index) {
+        if (index + kAhead < n) {
+            // From the shared material to the versions after the centre.
+            const Renderer* ahead = renderers[index + kAhead];
+            __builtin_prefetch(&ahead->sharedMaterial);
+            __builtin_prefetch(&ahead->center + 1);
         }
-        const std::size_t index = n++;
+        const Renderer* r = renderers[index];
         Item& item = items_[index];
-        if (materialsAsBefore && item.renderer == r && item.pose == r->transform().poseVersion() &&
+        if (materialsAsBefore && item.renderer == r && item.pose == r->poseVersion() &&
             item.look == r->lookVersion() && item.shared == r->sharedMaterial.get() &&
             item.shape == r->shape && Same(item.size, r->size) && Same(item.center, r->center))
             continue;
-        item.look = r->lookVersion();
-        item.shared = r->sharedMaterial.get();
+        const bool sameRenderer = item.renderer == r;
+        const bool samePose = sameRenderer && item.pose == r->poseVersion() &&
+                              item.shape == r->shape && Same(item.size, r->size) &&
+                              Same(item.center, r->center);
+        item = {r,        r->poseVersion(), r->lookVersion(), r->sharedMaterial.get(),
+                r->shape, r->size,          r->center};
+        const std::uint8_t drawn = r->shape != Shape::none;
+        if (drawn_[index] != drawn) {
+            regroup_ = true;
+            changed_.push_back(static_cast<std::uint32_t>(index));
+        }
+        drawn_[index] = drawn;
+        if (!drawn) continue;
         const Material* material = r->material();
         const Color color = material ? material->color : Color::white;
         if (material != lastMaterial) {
@@ -142,28 +199,15 @@ void DrawList::Gather(const RenderWorld& world) {
                 if (auto it = material->colors.find("_EmissionColor"); it != material->colors.end())
                     lastEmission = it->second;
         }
-        const Color emission = lastEmission;
-        const std::uint64_t pose = r->transform().poseVersion();
-        // The renderers keep their places in the live list from frame to frame, so most items
-        // meet the same renderer again, unchanged.
-        if (item.renderer == r && item.pose == pose && item.material == material &&
-            Same(item.color, color) && Same(item.emission, emission) && item.shape == r->shape &&
-            Same(item.size, r->size) && Same(item.center, r->center))
+        Look& look = looks_[index];
+        if (samePose && look.material == material && Same(look.color, color) &&
+            Same(look.emission, lastEmission))
             continue;
-        item.renderer = r;
-        item.pose = pose;
-        item.material = material;
-        item.color = color;
-        item.emission = emission;
-        item.shape = r->shape;
-        item.size = r->size;
-        item.center = r->center;
+        look = {material, color, lastEmission};
         Make(index, *r);
+        changed_.push_back(static_cast<std::uint32_t>(index));
     }
-    items_.resize(n);
-    instances_.resize(n);
-    keys_.resize(n);
-    for (auto* v : {&centreX_, &centreY_, &centreZ_, &radius_}) v->resize(n);
+    if (regroup_) Regroup();
     directional_.clear();
     local_.clear();
     bool hasSun = false;
@@ -176,10 +220,15 @@ void DrawList::Gather(const RenderWorld& world) {
         LightPose& pose = lightPoses_[i];
         const Transform& t = light.transform();
         if (pose.light != &light || pose.pose != t.poseVersion())
-            pose = {&light, t.poseVersion(), t.position(), t.forward()};
+            pose = {&light,      t.poseVersion(), t.position(),
+                    t.forward(), pose.spotAngle,  pose.cosHalfAngle};
+        if (pose.spotAngle != light.spotAngle) {
+            pose.spotAngle = light.spotAngle;
+            pose.cosHalfAngle = CosHalfAngle(light.spotAngle);
+        }
         if (light.intensity() > 0)
             (sun ? directional_ : local_)
-                .push_back(FromLight(light, pose.position, pose.direction));
+                .push_back(FromLight(light, pose.position, pose.direction, pose.cosHalfAngle));
     }
     // The brightest suns win when there are more than the shader takes; equal ones keep the
     // order they went live in.
@@ -196,48 +245,68 @@ DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye, 
     const Vector3 forward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
     Range range;
     range.firstBatch = out.batches.size();
-    const std::size_t base = out.instances.size();
 
-    // Visibility: a sphere is out when it lies wholly behind one of the planes.
+    // Visibility: a sphere is out when it lies wholly behind one of the planes. The view's
+    // camera saw the same frustum a gather ago: only what changed since is tested again.
     const std::size_t n = items_.size();
-    visible_.assign(n, 1);
-    for (const auto& plane : planes) {
-        const auto a = static_cast<float>(plane[0]), b = static_cast<float>(plane[1]);
-        const auto c = static_cast<float>(plane[2]), d = static_cast<float>(plane[3]);
+    if (nextCull_ == culls_.size()) culls_.emplace_back();
+    Cull& kept = culls_[nextCull_++];
+    const bool stands =
+        kept.gather + 1 == gathers_ && kept.visible.size() == n &&
+        std::memcmp(&kept.viewProjection, &view.viewProjection, sizeof(Matrix4x4)) == 0;
+    kept.gather = gathers_;
+    kept.viewProjection = view.viewProjection;
+    std::vector<std::uint8_t>& visible = kept.visible;
+    std::array<std::array<float, 4>, 6> p;
+    for (int k = 0; k < 6; ++k)
+        for (int c = 0; c < 4; ++c) p[k][c] = static_cast<float>(planes[k][c]);
+    if (stands) {
+        for (const std::uint32_t i : changed_) {
+            std::uint8_t v = drawn_[i];
+            for (const auto& [a, b, c, d] : p)
+                v &= a * centreX_[i] + b * centreY_[i] + c * centreZ_[i] + d >= -radius_[i];
+            visible[i] = v;
+        }
+    } else {
+        // One pass over the spheres with the six planes, which vectorizes.
+        visible.resize(n);
         const float* x = centreX_.data();
         const float* y = centreY_.data();
         const float* z = centreZ_.data();
         const float* r = radius_.data();
-        std::uint8_t* v = visible_.data();
-        for (std::size_t i = 0; i < n; ++i) v[i] &= a * x[i] + b * y[i] + c * z[i] + d >= -r[i];
+        const std::uint8_t* drawn = drawn_.data();
+        std::uint8_t* v = visible.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float out = -r[i];
+            v[i] = drawn[i] & (p[0][0] * x[i] + p[0][1] * y[i] + p[0][2] * z[i] + p[0][3] >= out) &
+                   (p[1][0] * x[i] + p[1][1] * y[i] + p[1][2] * z[i] + p[1][3] >= out) &
+                   (p[2][0] * x[i] + p[2][1] * y[i] + p[2][2] * z[i] + p[2][3] >= out) &
+                   (p[3][0] * x[i] + p[3][1] * y[i] + p[3][2] * z[i] + p[3][3] >= out) &
+                   (p[4][0] * x[i] + p[4][1] * y[i] + p[4][2] * z[i] + p[4][3] >= out) &
+                   (p[5][0] * x[i] + p[5][1] * y[i] + p[5][2] * z[i] + p[5][3] >= out);
+        }
     }
 
-    // Opaque: one batch per shape and facing, in the order the renderers were gathered.
-    constexpr int kKeys = kShapeKinds * 4;
-    std::size_t counts[kKeys] = {};
+    // Opaque: one batch per shape and facing, in the order the renderers were gathered; the
+    // transparent ones are sorted below.
     order_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!visible_[i]) continue;
-        if (keys_[i] & 1)
-            order_.emplace_back(forward.x * (centreX_[i] - eye.x) +
-                                    forward.y * (centreY_[i] - eye.y) +
-                                    forward.z * (centreZ_[i] - eye.z),
-                                i);
-        else
-            ++counts[keys_[i]];
+    for (int key = 0; key < kKeys; ++key) {
+        const std::size_t first = out.instances.size();
+        for (std::size_t k = groupStart_[key]; k < groupStart_[key + 1]; ++k) {
+            const std::uint32_t i = grouped_[k];
+            if (!visible[i]) continue;
+            if (key & 1)
+                order_.emplace_back(forward.x * (centreX_[i] - eye.x) +
+                                        forward.y * (centreY_[i] - eye.y) +
+                                        forward.z * (centreZ_[i] - eye.z),
+                                    i);
+            else
+                out.instances.push_back(instances_[i]);
+        }
+        if (out.instances.size() > first)
+            out.batches.push_back({static_cast<Shape>(key / 4), (key & 2) != 0, false, first,
+                                   out.instances.size() - first});
     }
-    std::size_t starts[kKeys] = {};
-    std::size_t next = base;
-    for (int key = 0; key < kKeys; key += 2) {
-        starts[key] = next;
-        if (counts[key] > 0)
-            out.batches.push_back(
-                {static_cast<Shape>(key / 4), (key & 2) != 0, false, next, counts[key]});
-        next += counts[key];
-    }
-    out.instances.resize(next);
-    for (std::size_t i = 0; i < n; ++i)
-        if (visible_[i] && !(keys_[i] & 1)) out.instances[starts[keys_[i]]++] = instances_[i];
 
     // Transparent: farthest first, consecutive ones of one shape drawn together.
     std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {

@@ -54,6 +54,7 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
                     const FontAtlas& font) {
     vertices_.clear();
     runs_.clear();
+    nextLaid_ = 0;
     for (const UiElement& e : elements) {
         if (e.alpha <= 0) continue;
         Rect rect = e.rect;
@@ -109,10 +110,10 @@ void UiBatch::Build(const std::vector<UiElement>& elements, const CameraView* ma
         }
         if (const Text* text = e.parts.text; text && text->isActiveAndEnabled()) {
             if (!text->text().empty() && text->color.a * e.alpha > 0) {
-                glyphs_.clear();
-                layout_.Lay(font.face(text->bold), text->text(), rect,
-                            {text->fontSize * pixelsPerUnit, text->alignment, text->wrap}, glyphs_);
-                Glyphs(Faded(text->color, e.alpha));
+                const LaidText& laid =
+                    Laid(font.face(text->bold), text->text(), rect,
+                         {text->fontSize * pixelsPerUnit, text->alignment, text->wrap}, false);
+                Glyphs(laid.glyphs, Faded(text->color, e.alpha));
             }
         }
     }
@@ -145,22 +146,42 @@ void UiBatch::Quad(const Rect& r, float u0, float v0, float u1, float v1, const 
 
 void UiBatch::Caption(const std::string& text, const Rect& rect, const Color& color,
                       const FontAtlas& font) {
-    const FontAtlas::Face& face = font.face(true);
-    double size = rect.height * kCaptionHeight;
-    glyphs_.clear();
-    layout_.Lay(face, text, rect, {size, TextAnchor::middleCenter, false}, glyphs_);
+    const LaidText& laid =
+        Laid(font.face(true), text, rect,
+             {rect.height * kCaptionHeight, TextAnchor::middleCenter, false}, true);
+    Glyphs(laid.glyphs, color);
+}
+
+const UiBatch::LaidText& UiBatch::Laid(const FontAtlas::Face& face, std::string_view text,
+                                       const Rect& rect, const TextLayout::Style& style, bool fit) {
+    if (nextLaid_ == laid_.size()) laid_.emplace_back();
+    LaidText& laid = laid_[nextLaid_++];
+    if (laid.face == &face && laid.fit == fit && laid.rect == rect &&
+        laid.style.pixelSize == style.pixelSize && laid.style.alignment == style.alignment &&
+        laid.style.wrap == style.wrap && laid.text == text)
+        return laid;
+    laid.face = &face;
+    laid.text.assign(text);
+    laid.rect = rect;
+    laid.style = style;
+    laid.fit = fit;
+    laid.glyphs.clear();
+    layout_.Lay(face, text, rect, style, laid.glyphs);
+    if (!fit) return laid;
+    // A caption too wide for its image is set again, smaller.
     double widest = 0;
     for (const TextLayout::Line& line : layout_.lines()) widest = std::max(widest, line.width);
     if (widest > rect.width * kCaptionWidth) {
-        size *= rect.width * kCaptionWidth / widest;
-        glyphs_.clear();
-        layout_.Lay(face, text, rect, {size, TextAnchor::middleCenter, false}, glyphs_);
+        TextLayout::Style smaller = style;
+        smaller.pixelSize *= rect.width * kCaptionWidth / widest;
+        laid.glyphs.clear();
+        layout_.Lay(face, text, rect, smaller, laid.glyphs);
     }
-    Glyphs(color);
+    return laid;
 }
 
-void UiBatch::Glyphs(const Color& color) {
-    for (const GlyphQuad& g : glyphs_)
+void UiBatch::Glyphs(const std::vector<GlyphQuad>& glyphs, const Color& color) {
+    for (const GlyphQuad& g : glyphs)
         Quad(g.rect, g.u0, g.v1, g.u1, g.v0, color, UiQuadKind::glyph, 1, g.rect);
 }
 

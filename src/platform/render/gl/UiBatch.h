@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -53,12 +55,27 @@ private:
     void StartRun(bool clipped, const Rect& clip);
     void Caption(const std::string& text, const Rect& rect, const Color& color,
                  const FontAtlas& font);
-    void Glyphs(const Color& color);
+
+    // A text as last laid, with what it was laid from. The texts are kept from one build to the
+    // next by their place in the order of laying, so a text that says the same in the same
+    // rectangle is not laid again.
+    struct LaidText {
+        const FontAtlas::Face* face = nullptr;
+        std::string text;
+        Rect rect;
+        TextLayout::Style style;
+        bool fit = false;  // a caption, made smaller where it would not fit
+        std::vector<GlyphQuad> glyphs;
+    };
+    const LaidText& Laid(const FontAtlas::Face& face, std::string_view text, const Rect& rect,
+                         const TextLayout::Style& style, bool fit);
+    void Glyphs(const std::vector<GlyphQuad>& glyphs, const Color& color);
 
     std::vector<UiVertex> vertices_;
     std::vector<Run> runs_;
     TextLayout layout_;
-    std::vector<GlyphQuad> glyphs_;
+    std::vector<LaidText> laid_;
+    std::size_t nextLaid_ = 0;
 };
 
 }  // namespace hl

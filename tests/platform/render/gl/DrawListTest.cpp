@@ -169,6 +169,44 @@ TEST_F(DrawListTest, AKeptInstanceFollowsEveryChangeOfWhatItWasMadeFrom) {
     EXPECT_FLOAT_EQ(out.instances[0].color[2], 1) << "another shared material set by the field";
 }
 
+// A camera that stands keeps what it saw and looks again only at what changed; what moves in
+// or out of its view, appears, goes or loses its shape is still seen at once, by each camera of
+// a frame, also after a gather no camera looked at.
+TEST_F(DrawListTest, WhatMovesInOrOutOfAStandingViewIsSeenAtOnce) {
+    Renderer& box = Add("Box", Shape::box, {0, 0, 5});
+    Renderer& ball = Add("Ball", Shape::sphere, {0, 0, -5});
+    Camera& back = Create("Back").AddComponent<Camera>();
+    back.transform().SetEulerAngles({0, 180, 0});
+    DrawOutput behind;
+    auto drawn = [&](bool gather = true) {
+        out.Clear();
+        behind.Clear();
+        if (gather) list.Gather(RenderWorld::Of(engine));
+        list.ForCamera(CameraView::Of(camera, 1280, 720), Vector3::zero, out);
+        list.ForCamera(CameraView::Of(back, 1280, 720), Vector3::zero, behind);
+        return std::pair{out.instances.size(), behind.instances.size()};
+    };
+    using Seen = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(drawn(), (Seen{1, 1}));
+    EXPECT_EQ(drawn(), (Seen{1, 1})) << "kept";
+    box.transform().SetPosition({0, 0, -6});
+    EXPECT_EQ(drawn(), (Seen{0, 2})) << "the box went behind";
+    box.transform().SetPosition({0, 0, 6});
+    list.Gather(RenderWorld::Of(engine));  // a gather no camera looked at
+    EXPECT_EQ(drawn(), (Seen{1, 1})) << "and came back";
+    Renderer& late = Add("Late", Shape::box, {1, 0, 5});
+    EXPECT_EQ(drawn(), (Seen{2, 1})) << "a renderer gone live";
+    box.shape = Shape::none;
+    EXPECT_EQ(drawn(), (Seen{1, 1})) << "a shape taken away";
+    box.shape = Shape::box;
+    late.SetEnabled(false);
+    EXPECT_EQ(drawn(), (Seen{1, 1})) << "the shape back, another renderer off";
+    ball.transform().SetPosition({0, 0, 7});
+    camera.transform().SetEulerAngles({0, 180, 0});
+    EXPECT_EQ(drawn(), (Seen{0, 0})) << "the camera turned away as the ball moved in front";
+    EXPECT_EQ(drawn(false).first, 0u) << "the same view again without a gather";
+}
+
 TEST_F(DrawListTest, ACapsuleKnowsItsCapRadiusOverItsHeight) {
     Renderer& r = Add("Figure", Shape::capsule, {0, 0, 5});
     r.size = {0.5, 2, 0.5};
