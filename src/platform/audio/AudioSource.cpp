@@ -33,7 +33,10 @@ AudioSource::AudioSource(const AudioSource& other)
       pitch(other.pitch),
       playOnAwake(other.playOnAwake) {}
 
+// A source normally leaves the live list in OnDisable; only one destroyed while live, or with a
+// volume change still to trace, has anything to undo.
 AudioSource::~AudioSource() {
+    if (slot_.index < 0 && !volumeNoted_) return;
     if (Engine* engine = Engine::currentOrNull()) {
         AudioWorld& world = AudioWorld::Of(*engine);
         world.sources.Remove(slot_);
