@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -40,6 +43,19 @@ ALint StateOf(ALuint source) {
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
+}
+
+// ALSA's own complaints when there is no sound card (which OpenAL tries): the mixer reports the
+// missing device once, in its own words.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietBackends() {
+    // OpenAL's log level is read when it starts; a level the user set stays.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(QuietAlsa);
 }
 
 }  // namespace
@@ -79,6 +95,7 @@ struct AlMixer::Voice {
 
 std::unique_ptr<AlMixer> AlMixer::OpenDevice(const std::filesystem::path& sounds,
                                              std::string& error) {
+    QuietBackends();
     auto device = std::make_unique<Device>();
     device->device = alcOpenDevice(nullptr);
     if (!device->device) {
@@ -97,6 +114,7 @@ std::unique_ptr<AlMixer> AlMixer::OpenDevice(const std::filesystem::path& sounds
 
 std::unique_ptr<AlMixer> AlMixer::OpenLoopback(const std::filesystem::path& sounds,
                                                std::string& error, int rate) {
+    QuietBackends();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;
