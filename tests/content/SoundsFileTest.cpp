@@ -5,12 +5,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "platform/audio/al/WavFile.h"
 #include "support/ScratchDir.h"
 
 namespace hl::test {
@@ -66,6 +70,30 @@ TEST(SoundsFileTest, TheGamesContentMakesEveryClipItNamesTheSameBytesTwice) {
         }
     }
     EXPECT_GT(clips, 0);
+}
+
+// A loop built to loop: its recipe's length exactly, and no jump where the end runs into the
+// start larger than the biggest step from one sample to the next inside the clip.
+TEST(SoundsFileTest, TheLoopsRunOnAcrossTheirLoopPoint) {
+    ScratchDir scratch("heistline-sounds");
+    ASSERT_EQ(MakeSounds(kSource / "content", scratch.path(), scratch.path()).status, 0);
+    const nlohmann::json sounds = nlohmann::json::parse(std::ifstream(kSource / "content" / "sounds.json"));
+    int loops = 0;
+    for (const auto& [name, recipe] : sounds["clips"].items()) {
+        if (!recipe.value("loop", false)) continue;
+        SCOPED_TRACE(name);
+        ++loops;
+        std::string error;
+        const std::optional<WavData> wav = ReadWav(scratch.path() / (name + ".wav"), error);
+        ASSERT_TRUE(wav) << error;
+        EXPECT_EQ(wav->samples.size(),
+                  static_cast<std::size_t>(std::lround(recipe["length"].get<double>() * wav->rate)));
+        int inside = 0;
+        for (std::size_t i = 1; i < wav->samples.size(); ++i)
+            inside = std::max(inside, std::abs(wav->samples[i] - wav->samples[i - 1]));
+        EXPECT_LE(std::abs(wav->samples.front() - wav->samples.back()), inside);
+    }
+    EXPECT_GT(loops, 0);
 }
 
 // A scratch content folder: one scene naming a spoken line and the ring, and a sounds file.
