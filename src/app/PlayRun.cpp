@@ -166,6 +166,7 @@ std::optional<std::string> PlayRun::Frame() {
         busy = autopilot_->Act(engine);
     }
     session_->Frame();
+    if (play_.afterFrame) play_.afterFrame(engine, session_->frameTime());
     if (storyboard_) storyboard_->AfterFrame(engine);
     if (progress.menuSince) {
         if (play_.chapters > 0 && progress.won >= play_.chapters)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ struct PlayOptions {
     // Saves a storyboard of the run there (Storyboard), drawn through views of this factory.
     std::optional<std::filesystem::path> storyboard;
     OffscreenViewFactory viewFactory;
+    // Called after every frame with its real seconds: the mixer that follows the sources.
+    std::function<void(Engine&, double frameSeconds)> afterFrame;
 
     // Without a narrower stop, a run plays the whole game: every chapter, then the highway.
     [[nodiscard]] bool wholeGame() const { return chapters == 0 && untilChapter == 0; }

@@ -9,6 +9,7 @@
 #include "app/Coverage.h"
 #include "app/PlayRun.h"
 #include "app/ScriptRunner.h"
+#include "app/sound/RunSound.h"
 #include "app/window/OffscreenView.h"
 #include "app/window/WindowPlay.h"
 #include "platform/data/SceneDump.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
         "--record", record,
         "Write the session as a script that `heistline run` replays to the same trace");
     std::string storyboard;
+    std::string audioOut;
+    play->add_option("--audio-out", audioOut,
+                     "Write the mix of the run to this wave file (time-aligned to the run's real "
+                     "time) instead of playing it");
     play->add_option("--storyboard", storyboard,
                      "Save pictures of the run's moments and an index.html of them in this folder "
                      "(headless, 1280×720)");
@@ -172,19 +177,48 @@ int main(int argc, char** argv) {
                 playOptions.viewFactory = hl::MakeOffscreenView;
                 headless = true;
             }
+            std::unique_ptr<hl::RunSound> sound;
+            if (!audioOut.empty()) {
+                std::string why;
+                sound = hl::RunSound::ToFile(hl::DefaultSounds(), audioOut, why);
+                if (!sound) {
+                    std::cerr << "heistline: --audio-out: " << why << '\n';
+                    return 1;
+                }
+            }
+            // The run's mix goes to the file; written also when the run stops early.
+            auto finish = [&sound](int exitCode) {
+                std::string why;
+                if (sound && !sound->Finish(why)) {
+                    std::cerr << "heistline: --audio-out: " << why << '\n';
+                    return exitCode ? exitCode : 1;
+                }
+                return exitCode;
+            };
             if (!headless) {
                 hl::PlayOptions windowed = playOptions;
+                std::unique_ptr<hl::RunSound> device;
+                if (!sound && hl::DisplayNamed()) device = hl::RunSound::ToDevice(hl::DefaultSounds(), std::cerr);
+                hl::RunSound* heard = sound ? sound.get() : device.get();
+                if (heard)
+                    windowed.afterFrame = [heard](hl::Engine& engine, double seconds) {
+                        heard->AfterFrame(engine, seconds);
+                    };
                 windowed.autopilotPlays = autopilotInWindow;
                 if (!autopilotInWindow && maxSeconds->count() == 0)
                     windowed.maxSeconds = std::numeric_limits<double>::infinity();
                 std::string whyNot;
                 if (std::optional<hl::PlayResult> result = hl::PlayInWindow(
                         session, windowed, windowOptions, std::cout, std::cerr, whyNot))
-                    return result->exitCode;
+                    return finish(result->exitCode);
                 if (hl::DisplayNamed())
                     std::cerr << "heistline: " << whyNot << "; playing headless\n";
             }
-            return hl::Play(session, playOptions, std::cout, std::cerr).exitCode;
+            if (sound)
+                playOptions.afterFrame = [&sound](hl::Engine& engine, double seconds) {
+                    sound->AfterFrame(engine, seconds);
+                };
+            return finish(hl::Play(session, playOptions, std::cout, std::cerr).exitCode);
         }
         if (*run) {
             hl::ScriptRunOptions options{session.contentDir, session.traceFile,

@@ -4,11 +4,15 @@
 // slides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/al/AlMixer.h"
+#include "platform/audio/al/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/data/SceneFile.h"
@@ -18,6 +22,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
 #include "support/SceneFixtures.h"
+#include "support/sound/SoundMeasure.h"
 #include "vehicles/BikeControl_MSK.h"
 #include "vehicles/GizmoObject_MSK.h"
 
@@ -1061,6 +1066,74 @@ TEST_F(BikeRideTest, BrakingWithThrottleSlidesTheRearWheel) {
     Ride(300);
     EXPECT_LT(b.slip, 1.2) << "grip comes back";
     EXPECT_FALSE(airborne);
+}
+
+
+// ---- The ride heard ------------------------------------------------------------------------------
+
+// The motor layers with their generated clips, mixed offline as the bike rides.
+class BikeHeardTest : public BikeRideTest {
+protected:
+    static constexpr int kFramesPerSecond = 60;
+
+    BikeHeardTest() {
+        std::string error;
+        mixer = AlMixer::OpenLoopback(HEISTLINE_SOUNDS_DIR, error);
+        if (!mixer) ADD_FAILURE() << error;
+    }
+    const AudioClip* Generated(const std::string& name) {
+        std::string error;
+        const std::optional<WavData> wav =
+            ReadWav(std::filesystem::path(HEISTLINE_SOUNDS_DIR) / (name + ".wav"), error);
+        if (!wav) ADD_FAILURE() << error;
+        return &engine.assets().AddAudioClip({name, wav ? wav->seconds() : 0});
+    }
+    // Frames heard; the gear of each frame is kept.
+    void RideHeard(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Ride(1);
+            gears.push_back(bike_->currentGear);
+            if (!mixer) continue;
+            mixer->Follow(engine);
+            mixer->Render(mixer->rate() / kFramesPerSecond, mix);
+        }
+    }
+
+    std::unique_ptr<AlMixer> mixer;
+    std::vector<std::int16_t> mix;
+    std::vector<int> gears;
+};
+
+TEST_F(BikeHeardTest, TheEnginePitchRisesAsTheBikeAcceleratesAndDropsAtEachShift) {
+    BikeControl_MSK& b = MakeBike({.mode = ControlMode_MSK::simple, .wheelWeight = 600});
+    b.bikeSetting.LimitForwardSpeed = 60;
+    Ride(60);
+    b.bikeSounds.IdleEngine->SetClip(Generated("BikeIdle"));
+    b.bikeSounds.LowEngine->SetClip(Generated("BikeLow"));
+    b.bikeSounds.HighEngine->SetClip(Generated("BikeHigh"));
+    engine.input().SetAxis("Vertical", 1);
+    RideHeard(7 * kFramesPerSecond);
+    ASSERT_TRUE(mixer);
+    const SoundMeasure m(mix, 2, mixer->rate());
+    // The motor's layers sit above 100 Hz (the idle layer hums below); a tenth of a second each.
+    const auto pitch = [&](double from) { return m.DominantFrequency(from, from + 0.1, 100, 1000); };
+    // Pulling away in first gear, the motor winds up.
+    EXPECT_EQ(gears[30], 1);
+    EXPECT_LT(pitch(0), 150);
+    EXPECT_LT(pitch(0.2) * 1.1, pitch(0.4));
+    EXPECT_LT(pitch(0.4) * 1.1, pitch(0.6));
+    // Every shift up: the motor note drops while the gear changes and comes back after.
+    int shifts = 0;
+    for (std::size_t i = 1; i < gears.size() - kFramesPerSecond / 2; ++i) {
+        if (gears[i] <= gears[i - 1] || gears[i - 1] < 1) continue;  // not the pull-away
+        ++shifts;
+        const double at = static_cast<double>(i) / kFramesPerSecond;
+        SCOPED_TRACE(testing::Message() << "shift to gear " << gears[i] << " at " << at << " s");
+        const double before = pitch(at - 0.3);
+        EXPECT_LT(pitch(at + 0.05), before * 0.6) << "drops at the shift";
+        EXPECT_NEAR(pitch(at + 0.35), before, before * 0.1) << "back once the gear is in";
+    }
+    EXPECT_GE(shifts, 3);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stays under its length, or until Stop when it loops.
 #include "platform/audio/AudioSource.h"
 
+#include "platform/audio/AudioWorld.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,6 +33,17 @@ AudioSource::AudioSource(const AudioSource& other)
       pitch(other.pitch),
       playOnAwake(other.playOnAwake) {}
 
+// A source normally leaves the live list in OnDisable; only one destroyed while live, or with a
+// volume change still to trace, has anything to undo.
+AudioSource::~AudioSource() {
+    if (slot_.index < 0 && !volumeNoted_) return;
+    if (Engine* engine = Engine::currentOrNull()) {
+        AudioWorld& world = AudioWorld::Of(*engine);
+        world.sources.Remove(slot_);
+        if (volumeNoted_) world.Forget(*this);
+    }
+}
+
 void AudioSource::Play() {
     if (!CanPlay("play")) return;
     if (!clip) {
@@ -43,6 +56,7 @@ void AudioSource::Play() {
     startPosition_ = 0;
     rate_ = RateOf(pitch);
     looping_ = loop;
+    ++playSerial_;
     TraceAudio(clip.get(), "play");
 }
 
@@ -51,11 +65,11 @@ void AudioSource::Stop() {
     // Only one-shots sounding: the trace names the source's clip.
     const AudioClip* stopped = ClipSounds(Now()) ? playing_.get() : clip.get();
     playing_ = nullptr;
-    oneShotEnds_.clear();
+    oneShots_.clear();
     TraceAudio(stopped, "stop");
 }
 
-void AudioSource::PlayOneShot(AssetRef<AudioClip> other, [[maybe_unused]] double volumeScale) {
+void AudioSource::PlayOneShot(AssetRef<AudioClip> other, double volumeScale) {
     if (!CanPlay("play a one-shot")) return;
     if (!other) {
         Engine::current().trace().Warning("AudioSource on " + gameObject().path() +
@@ -65,8 +79,10 @@ void AudioSource::PlayOneShot(AssetRef<AudioClip> other, [[maybe_unused]] double
     const double now = Now();
     PruneOneShots(now);
     const double rate = RateOf(pitch);
-    oneShotEnds_.push_back(rate > 0 ? now + other->length / rate
-                                    : std::numeric_limits<double>::infinity());
+    const double end =
+        rate > 0 ? now + other->length / rate : std::numeric_limits<double>::infinity();
+    const double scale = std::isnan(volumeScale) ? 1 : std::max(0.0, volumeScale);
+    oneShots_.push_back({other, now, end, scale, ++oneShotSerial_});
     TraceAudio(other.get(), "oneshot");
 }
 
@@ -78,7 +94,27 @@ void AudioSource::SetClip(AssetRef<AudioClip> newClip) {
 }
 
 void AudioSource::SetVolume(double value) {
+    const double before = volume;
     volume = std::isnan(value) ? volume : std::clamp(value, 0.0, 1.0);
+    if (volume == before || volumeNoted_) return;
+    Engine& engine = Engine::current();
+    if (!engine.trace().enabled()) return;
+    volumeNoted_ = true;
+    AudioWorld::Of(engine).NoteVolumeChange(*this);
+}
+
+// Thousandths: a volume easing towards a target stops showing once the steps no longer matter.
+void AudioSource::TraceVolume() {
+    volumeNoted_ = false;
+    const double shown = std::round(volume * 1000) / 1000;
+    if (shown == tracedVolume_) return;
+    tracedVolume_ = shown;
+    Trace& trace = Engine::current().trace();
+    if (!trace.enabled()) return;
+    trace.Emit("audio", {{"path", gameObject().path()},
+                         {"clip", clip ? clip->name : std::string()},
+                         {"op", "volume"},
+                         {"volume", shown}});
 }
 
 void AudioSource::SetPitch(double value) {
@@ -111,7 +147,16 @@ void AudioSource::SetLoop(bool value) {
 bool AudioSource::isPlaying() const {
     const double now = Now();
     PruneOneShots(now);
-    return ClipSounds(now) || !oneShotEnds_.empty();
+    return ClipSounds(now) || !oneShots_.empty();
+}
+
+const AudioClip* AudioSource::soundingClip() const {
+    return ClipSounds(Now()) ? playing_.get() : nullptr;
+}
+
+const std::vector<AudioSource::OneShot>& AudioSource::oneShots() const {
+    PruneOneShots(Now());
+    return oneShots_;
 }
 
 double AudioSource::time() const {
@@ -126,16 +171,19 @@ double AudioSource::time() const {
 void AudioSource::Awake() {
     volume = std::isnan(volume) ? 1 : std::clamp(volume, 0.0, 1.0);
     pitch = std::isnan(pitch) ? 1 : std::clamp(pitch, kMinPitch, kMaxPitch);
+    tracedVolume_ = std::round(volume * 1000) / 1000;
 }
 
 void AudioSource::OnEnable() {
+    AudioWorld::Of(Engine::current()).sources.Add(*this, slot_);
     if (playOnAwake && clip) Play();
 }
 
 // A source that goes inactive falls silent, as the engine's do.
 void AudioSource::OnDisable() {
     playing_ = nullptr;
-    oneShotEnds_.clear();
+    oneShots_.clear();
+    AudioWorld::Of(Engine::current()).sources.Remove(slot_);
 }
 
 bool AudioSource::CanPlay(const char* what) const {
@@ -154,7 +202,7 @@ bool AudioSource::ClipSounds(double now) const {
 }
 
 void AudioSource::PruneOneShots(double now) const {
-    std::erase_if(oneShotEnds_, [now](double end) { return end <= now; });
+    std::erase_if(oneShots_, [now](const OneShot& shot) { return shot.end <= now; });
 }
 
 void AudioSource::TraceAudio(const AudioClip* played, const char* op) const {

@@ -1,12 +1,15 @@
 // A sound source: its clip played from the start, one-shots over it, looping, volume and pitch.
 // Playback runs in real time and is worked out from start times when asked, so a source costs
-// nothing per frame.
+// nothing per frame. A mixer (AlMixer) follows what the accessors under "playback" say; headless
+// nothing is mixed. Volume changes reach the trace once the frame is over (AudioWorld).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/data/Assets.h"
+#include "platform/render/RenderWorld.h"
 
 namespace hl {
 
@@ -16,6 +19,7 @@ class AudioSource final : public Component {
     AudioSource() = default;
     // A copy takes the settings, not what is playing.
     AudioSource(const AudioSource& other);
+    ~AudioSource() override;
 
     static constexpr double kMinPitch = -3;
     static constexpr double kMaxPitch = 3;
@@ -25,8 +29,8 @@ class AudioSource final : public Component {
     void Play();
     // Stops the clip and the one-shots.
     void Stop();
-    // Plays `other` over whatever plays; `clip` stays as it is. Headless nothing is mixed, so
-    // the volume scale has no effect.
+    // Plays `other` over whatever plays, at `volumeScale` times the source's volume; `clip` stays
+    // as it is.
     void PlayOneShot(AssetRef<AudioClip> other, double volumeScale = 1);
     // A different clip stops the one playing.
     void SetClip(AssetRef<AudioClip> newClip);
@@ -41,6 +45,23 @@ class AudioSource final : public Component {
     // Seconds into the clip; 0 when it is not playing.
     [[nodiscard]] double time() const;
 
+    // ---- playback, as a mixer follows it ----
+    struct OneShot {
+        AssetRef<AudioClip> clip;
+        double startedAt = 0;  // real time
+        double end = 0;        // real time
+        double volumeScale = 1;
+        std::uint64_t serial = 0;  // rises with every one-shot of the source
+    };
+    // The clip while it sounds, else null.
+    [[nodiscard]] const AudioClip* soundingClip() const;
+    // Rises with every Play, so a restart of the same clip shows.
+    [[nodiscard]] std::uint64_t playSerial() const { return playSerial_; }
+    // The clip loops as it plays now.
+    [[nodiscard]] bool looping() const { return looping_; }
+    // The one-shots still sounding, oldest first.
+    [[nodiscard]] const std::vector<OneShot>& oneShots() const;
+
     // Read when a clip starts; the setters above also change a playback under way.
     AssetRef<AudioClip> clip;
     bool loop = false;
@@ -51,6 +72,9 @@ class AudioSource final : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    // Called by AudioWorld at the end of a frame in which the volume changed.
+    void TraceVolume();
 
 private:
     [[nodiscard]] bool CanPlay(const char* what) const;
@@ -65,7 +89,12 @@ private:
     double startPosition_ = 0;     // clip seconds played before startedAt_
     double rate_ = 1;              // clip seconds per real second
     bool looping_ = false;
-    mutable std::vector<double> oneShotEnds_;  // real times
+    mutable std::vector<OneShot> oneShots_;
+    std::uint64_t playSerial_ = 0;
+    std::uint64_t oneShotSerial_ = 0;
+    double tracedVolume_ = -1;     // the volume the trace last showed; -1: none yet
+    bool volumeNoted_ = false;     // AudioWorld holds this source for the frame's end
+    LiveSlot slot_;
 };
 
 }  // namespace hl

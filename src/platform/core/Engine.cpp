@@ -95,6 +95,7 @@ void Engine::Frame(double realSeconds) {
     SweepDestroyed();
     AdvanceLoads();
     CompactLists();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
 }
 
 bool Engine::HasPendingWork() const {

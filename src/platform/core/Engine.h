@@ -36,6 +36,7 @@ public:
     virtual ~System() = default;
     virtual void FixedStep() {}      // after each fixed step's FixedUpdate
     virtual void AnimationPass() {}  // after routines, before LateUpdate
+    virtual void FrameEnd() {}       // once the frame's updates and loads are done
     [[nodiscard]] virtual bool Busy() const { return false; }  // has work still to do by itself
 };
 

@@ -186,5 +186,42 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysOnActivationAndDeactivationSilences) {
     EXPECT_EQ(Heard(), (Log{"play Music"}));
 }
 
+// The volumes the trace shows for a source, in order.
+std::vector<double> TracedVolumes(const TraceRecorder& trace) {
+    std::vector<double> out;
+    for (const TraceEvent& e : trace.events)
+        if (e.kind == "audio" && e.data["op"] == "volume") out.push_back(e.data["volume"]);
+    return out;
+}
+
+TEST_F(AudioSourceTest, VolumeChangesReachTheTraceOncePerFrameWithTheFramesLastValue) {
+    AudioSource& source = Speaker(music);
+    Frames(1);
+    source.SetVolume(0.5);
+    source.SetVolume(0.25);
+    EXPECT_TRUE(TracedVolumes(trace).empty()) << "sent when the frame is over";
+    Frames(1);
+    EXPECT_EQ(TracedVolumes(trace), std::vector<double>{0.25});
+    // Set to what it already is, or changed and set back within a frame: nothing to show.
+    source.SetVolume(0.25);
+    Frames(1);
+    source.SetVolume(0.9);
+    source.SetVolume(0.25);
+    Frames(1);
+    EXPECT_EQ(TracedVolumes(trace), std::vector<double>{0.25});
+    source.SetVolume(2);
+    Frames(1);
+    EXPECT_EQ(TracedVolumes(trace), (std::vector<double>{0.25, 1}));
+}
+
+TEST_F(AudioSourceTest, ASourceDestroyedAfterAVolumeChangeIsNotTraced) {
+    AudioSource& source = Speaker(music);
+    Frames(1);
+    source.SetVolume(0.5);
+    Destroy(&source.gameObject());
+    Frames(2);
+    EXPECT_TRUE(TracedVolumes(trace).empty());
+}
+
 }  // namespace
 }  // namespace hl

@@ -1,0 +1,23 @@
+#include "platform/audio/AudioWorld.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+
+namespace hl {
+
+void AudioWorld::NoteVolumeChange(AudioSource& source) {
+    changed_.push_back(&source);
+}
+
+void AudioWorld::Forget(AudioSource& source) {
+    std::erase(changed_, &source);
+}
+
+void AudioWorld::FrameEnd() {
+    std::vector<AudioSource*> changed;
+    changed.swap(changed_);
+    for (AudioSource* source : changed) source->TraceVolume();
+}
+
+}  // namespace hl

@@ -1,0 +1,35 @@
+// What there is to hear: the live audio sources, in a list they join while active and enabled, so
+// a mixer follows them without walking the scene. It also sends the sources' volume changes to
+// the trace, one event per source and frame at most, once the frame is over.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderWorld.h"
+
+namespace hl {
+
+class AudioSource;
+
+class AudioWorld final : public System {
+public:
+    explicit AudioWorld(Engine& /*engine*/) {}
+
+    // The engine's audio data, made on first use.
+    [[nodiscard]] static AudioWorld& Of(Engine& engine) { return engine.OwnedSystem<AudioWorld>(); }
+
+    LiveList<AudioSource> sources;
+
+    // A source whose volume changed in this frame; traced at the frame's end.
+    void NoteVolumeChange(AudioSource& source);
+    // A source going away leaves the frame's changes untraced.
+    void Forget(AudioSource& source);
+
+    void FrameEnd() override;
+
+private:
+    std::vector<AudioSource*> changed_;
+};
+
+}  // namespace hl
