@@ -57,7 +57,10 @@ TEST(SoundsFileTest, TheGamesContentMakesEveryClipItNamesTheSameBytesTwice) {
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     int clips = 0;
-    for (const auto& file : std::filesystem::directory_iterator(kSource / "content" / "scenes")) {
+    // Every file of the scenes, included ones too: the clips are declared wherever the assets are.
+    for (const auto& file :
+         std::filesystem::recursive_directory_iterator(kSource / "content" / "scenes")) {
+        if (!file.is_regular_file() || file.path().extension() != ".json") continue;
         const nlohmann::json scene = nlohmann::json::parse(std::ifstream(file.path()));
         if (!scene.contains("assets") || !scene["assets"].contains("audio")) continue;
         for (const auto& clip : scene["assets"]["audio"]) {
