@@ -207,7 +207,9 @@ int main(int argc, char** argv) {
             if (!headless) {
                 hl::PlayOptions windowed = playOptions;
                 std::unique_ptr<hl::RunSound> device;
-                if (!sound && hl::DisplayNamed()) device = hl::RunSound::ToDevice(hl::SoundsToPlay(session.contentDir), std::cerr);
+                if (!sound && hl::DisplayNamed())
+                    device = hl::RunSound::ToDevice(hl::SoundsToPlay(session.contentDir),
+                                                    std::cerr);
                 hl::RunSound* heard = sound ? sound.get() : device.get();
                 if (heard)
                     windowed.afterFrame = [heard](hl::Engine& engine, double seconds) {

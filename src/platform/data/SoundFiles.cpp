@@ -66,7 +66,8 @@ std::optional<double> WavSeconds(const std::filesystem::path& file, std::string&
         const std::uint32_t size = Le32(chunk.data() + 4);
         if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
             std::array<unsigned char, 16> fmt{};
-            if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) break;
+            if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size()))
+                break;
             format = Le16(fmt.data());
             byteRate = Le32(fmt.data() + 8);
             bits = Le16(fmt.data() + 14);
