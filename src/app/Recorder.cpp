@@ -97,6 +97,9 @@ void Recorder::Pointer(std::int64_t frame, const PointerAction& action) {
         case PointerAction::Kind::scrollVertical:
             call("ScrollView", "SetVerticalNormalizedPosition", action.value);
             break;
+        case PointerAction::Kind::slide:
+            call("Slider", "SetValue", action.value);
+            break;
     }
 }
 

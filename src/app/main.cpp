@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/Coverage.h"
+#include "app/LineFit.h"
 #include "app/PlayRun.h"
 #include "app/ScriptRunner.h"
 #include "app/sound/RunSound.h"
@@ -46,7 +47,15 @@ int Check(const std::filesystem::path& dir) {
                                  dir.string());
         return 1;
     }
-    std::cout << fmt::format("heistline check: {} is valid\n", dir.string());
+    // Lines that cannot be typed in their wait are warnings: the content still loads and plays.
+    const std::vector<hl::LineFitWarning> warnings = hl::CheckLineFit(dir);
+    for (const hl::LineFitWarning& warning : warnings)
+        std::cerr << "warning: " << warning.ToString() << '\n';
+    if (!warnings.empty())
+        std::cout << fmt::format("heistline check: {} is valid, with {} warning(s)\n",
+                                 dir.string(), warnings.size());
+    else
+        std::cout << fmt::format("heistline check: {} is valid\n", dir.string());
     return 0;
 }
 
@@ -180,7 +189,7 @@ int main(int argc, char** argv) {
             std::unique_ptr<hl::RunSound> sound;
             if (!audioOut.empty()) {
                 std::string why;
-                sound = hl::RunSound::ToFile(hl::DefaultSounds(), audioOut, why);
+                sound = hl::RunSound::ToFile(hl::SoundsToPlay(session.contentDir), audioOut, why);
                 if (!sound) {
                     std::cerr << "heistline: --audio-out: " << why << '\n';
                     return 1;
@@ -198,7 +207,9 @@ int main(int argc, char** argv) {
             if (!headless) {
                 hl::PlayOptions windowed = playOptions;
                 std::unique_ptr<hl::RunSound> device;
-                if (!sound && hl::DisplayNamed()) device = hl::RunSound::ToDevice(hl::DefaultSounds(), std::cerr);
+                if (!sound && hl::DisplayNamed())
+                    device = hl::RunSound::ToDevice(hl::SoundsToPlay(session.contentDir),
+                                                    std::cerr);
                 hl::RunSound* heard = sound ? sound.get() : device.get();
                 if (heard)
                     windowed.afterFrame = [heard](hl::Engine& engine, double seconds) {

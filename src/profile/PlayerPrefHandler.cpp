@@ -20,6 +20,9 @@ constexpr std::string_view kTargetXP = "TargetXP";
 constexpr std::string_view kPlayerLevel = "PlayerLevel";
 constexpr std::string_view kPlayerRank = "PlayerRank";
 constexpr std::string_view kRespawnPlayer = "RespawnPlayer";
+constexpr std::string_view kMusicVolume = "MusicVolume";
+constexpr std::string_view kEffectsVolume = "EffectsVolume";
+constexpr std::string_view kVoiceVolume = "VoiceVolume";
 
 constexpr std::string_view kPrimaryWeaponPrefix = "PrimaryWeapon";
 constexpr std::string_view kSecondaryWeaponPrefix = "SecondaryWeapon";
@@ -30,6 +33,25 @@ constexpr std::string_view kMaskPrefix = "Mask";
 
 std::string PlayerPrefHandler::OwnershipKey(std::string_view prefix, int index) {
     return std::string(prefix) + std::to_string(index);
+}
+
+void PlayerPrefHandler::SetMusicVolume(double v) {
+    PlayerPrefs::SetFloat(kMusicVolume, v);
+}
+double PlayerPrefHandler::GetMusicVolume() {
+    return PlayerPrefs::GetFloat(kMusicVolume, 1);
+}
+void PlayerPrefHandler::SetEffectsVolume(double v) {
+    PlayerPrefs::SetFloat(kEffectsVolume, v);
+}
+double PlayerPrefHandler::GetEffectsVolume() {
+    return PlayerPrefs::GetFloat(kEffectsVolume, 1);
+}
+void PlayerPrefHandler::SetVoiceVolume(double v) {
+    PlayerPrefs::SetFloat(kVoiceVolume, v);
+}
+double PlayerPrefHandler::GetVoiceVolume() {
+    return PlayerPrefs::GetFloat(kVoiceVolume, 1);
 }
 
 void PlayerPrefHandler::SetSelectedChapter(int v) {

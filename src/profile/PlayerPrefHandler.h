@@ -61,6 +61,14 @@ class PlayerPrefHandler final : public Component {
     static void SetPlayerRank(std::string_view _rank);
     [[nodiscard]] static std::string GetPlayerRank();
 
+    // The player's volumes, 0 to 1 (floats; 1 before they were ever set).
+    static void SetMusicVolume(double _value);
+    [[nodiscard]] static double GetMusicVolume();
+    static void SetEffectsVolume(double _value);
+    [[nodiscard]] static double GetEffectsVolume();
+    static void SetVoiceVolume(double _value);
+    [[nodiscard]] static double GetVoiceVolume();
+
     static void SetPrimaryWeaponStatus(int _index, int _value);
     [[nodiscard]] static int GetPrimaryWeaponStatus(int _index);
     static void SetSecondaryWeaponStatus(int _index, int _value);

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "app/ProgramRun.h"
+#include "support/SceneFixtures.h"
 
 namespace hl {
 namespace {
@@ -81,6 +82,31 @@ TEST(CheckCommandTest, TheGamesContentIsValid) {
     ProgramRun program;
     const ProgramResult result = program.Run({"check", HEISTLINE_CONTENT_DIR});
     EXPECT_EQ(result.status, 0) << result.err;
+    // Every clip has its sound file and every line is typed out in its wait: no warning.
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CheckCommandTest, ALineThatCannotBeTypedInItsWaitIsWarnedOfAndTheContentStaysValid) {
+    test::SceneScratch content;
+    content.AddScene("Story", R"({
+  "assets": {"audio": [{"name": "Short", "length": 1.5}]},
+  "objects": [{"name": "Story", "components": [{"type": "CutSceneHandler", "fields": {
+    "delayInTextTyping": 0.02,
+    "cutsceneChapters": [{"cutsceneChapterName": "Bank", "cutsceneSection": [
+      {"cutsceneSectionName": "Lobby", "haveDialogues": true, "haveVoiceClips": true,
+       "dialogues": ["Rook: far too many words for a voice this short."],
+       "voiceClips": ["Short"]}]}]}}]}]
+})");
+    ProgramRun program;
+    const ProgramResult result = program.Run({"check", content.path().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("warning: Story.json: Bank / Lobby: line 1: the line takes 1.60 s "
+                               "to type (48 characters) but the voice \"Short\" (1.50 s) gives it "
+                               "1 s",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_NE(result.out.find("is valid, with 1 warning(s)"), std::string::npos) << result.out;
 }
 
 TEST(CheckCommandTest, ABrokenSceneIsNamedWithItsPointer) {

@@ -6,16 +6,12 @@
 #include "platform/audio/al/AlMixer.h"
 #include "platform/audio/al/WavFile.h"
 #include "platform/core/Engine.h"
+#include "platform/data/SoundFiles.h"
 
 namespace hl {
 
-std::filesystem::path DefaultSounds() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed =
-        program.parent_path().parent_path() / "share" / "heistline" / "sounds";
-    if (!error && std::filesystem::exists(installed / "sounds.json", error)) return installed;
-    return HEISTLINE_SOUNDS_DIR;
+std::filesystem::path SoundsToPlay(const std::filesystem::path& contentDir) {
+    return SoundsOf(contentDir).value_or(HEISTLINE_SOUNDS_DIR);
 }
 
 RunSound::RunSound(std::unique_ptr<AlMixer> mixer, std::optional<std::filesystem::path> file)

@@ -16,9 +16,9 @@ namespace hl {
 class AlMixer;
 class Engine;
 
-// The generated sound files: installed beside the program (<prefix>/share/heistline/sounds),
-// else the build's.
-[[nodiscard]] std::filesystem::path DefaultSounds();
+// The sound files the mixer plays for a content folder: the content's (SoundsOf), else the
+// build's.
+[[nodiscard]] std::filesystem::path SoundsToPlay(const std::filesystem::path& contentDir);
 
 class RunSound {
 public:

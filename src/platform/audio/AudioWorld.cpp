@@ -14,6 +14,10 @@ void AudioWorld::Forget(AudioSource& source) {
     std::erase(changed_, &source);
 }
 
+void AudioWorld::SetGroupVolume(SoundGroup group, double volume) {
+    groupVolumes_[static_cast<int>(group)] = std::clamp(volume, 0.0, 1.0);
+}
+
 void AudioWorld::FrameEnd() {
     std::vector<AudioSource*> changed;
     changed.swap(changed_);

@@ -12,6 +12,11 @@ namespace hl {
 
 class AudioSource;
 
+// What a clip is to the player's volume settings. Which clips are music or voices the sound
+// files say (the mixer reads it); everything else is an effect.
+enum class SoundGroup { music, effects, voices };
+inline constexpr int kSoundGroupCount = 3;
+
 class AudioWorld final : public System {
 public:
     explicit AudioWorld(Engine& /*engine*/) {}
@@ -20,6 +25,13 @@ public:
     [[nodiscard]] static AudioWorld& Of(Engine& engine) { return engine.OwnedSystem<AudioWorld>(); }
 
     LiveList<AudioSource> sources;
+
+    // The player's volume of each group, 0 to 1, multiplying the sources' own volumes in the mix.
+    // The engine's model (AudioSource) does not read them.
+    [[nodiscard]] double groupVolume(SoundGroup group) const {
+        return groupVolumes_[static_cast<int>(group)];
+    }
+    void SetGroupVolume(SoundGroup group, double volume);
 
     // A source whose volume changed in this frame; traced at the frame's end.
     void NoteVolumeChange(AudioSource& source);
@@ -30,6 +42,7 @@ public:
 
 private:
     std::vector<AudioSource*> changed_;
+    double groupVolumes_[kSoundGroupCount] = {1, 1, 1};
 };
 
 }  // namespace hl

@@ -4,11 +4,13 @@
 #include <stdexcept>
 
 #include "platform/core/Scene.h"
+#include "platform/data/SoundFiles.h"
 
 namespace hl {
 
-JsonSceneJob::JsonSceneJob(std::filesystem::path file, AssetDatabase* assets)
-    : file_(std::move(file)), assets_(assets) {}
+JsonSceneJob::JsonSceneJob(std::filesystem::path file, AssetDatabase* assets,
+                           std::optional<std::filesystem::path> sounds)
+    : file_(std::move(file)), assets_(assets), sounds_(std::move(sounds)) {}
 
 double JsonSceneJob::Step() {
     constexpr int kTotalSteps = kBuildSteps + 1;
@@ -18,6 +20,9 @@ double JsonSceneJob::Step() {
     if (steps_ == 1) {
         try {
             blueprint_.emplace(SceneBlueprint::FromFile(file_));
+            std::vector<SceneIssue> issues;
+            ReadClipLengths(blueprint_->assets().audio, sounds_, file_.string(), issues);
+            if (!issues.empty()) throw SceneFileError(std::move(issues));
         } catch (...) {
             failure_ = std::current_exception();
             throw;

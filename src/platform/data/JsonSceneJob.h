@@ -19,8 +19,10 @@ class JsonSceneJob final : public SceneLoadJob {
 public:
     static constexpr int kBuildSteps = 8;
 
-    // Assets go to `assets`, or to the current engine's when null.
-    explicit JsonSceneJob(std::filesystem::path file, AssetDatabase* assets = nullptr);
+    // Assets go to `assets`, or to the current engine's when null. The clips take their lengths
+    // from their files in `sounds` (see SoundFiles.h).
+    explicit JsonSceneJob(std::filesystem::path file, AssetDatabase* assets = nullptr,
+                          std::optional<std::filesystem::path> sounds = std::nullopt);
     JsonSceneJob(const JsonSceneJob&) = delete;
     JsonSceneJob& operator=(const JsonSceneJob&) = delete;
 
@@ -32,6 +34,7 @@ public:
 private:
     std::filesystem::path file_;
     AssetDatabase* assets_;
+    std::optional<std::filesystem::path> sounds_;
     std::optional<SceneBlueprint> blueprint_;
     std::unique_ptr<SceneBuilder> builder_;
     std::size_t chunk_ = 0;

@@ -49,6 +49,8 @@ public:
     // Every object the scene creates: hierarchy, templates and the children of both.
     [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
     [[nodiscard]] const SceneAssets& assets() const { return assets_; }
+    // The loader fills in what the files beside the scene tell (the clips' lengths).
+    [[nodiscard]] SceneAssets& assets() { return assets_; }
 
 private:
     friend class SceneValidator;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/data/SoundFiles.h"
+
 namespace hl {
 namespace {
 
@@ -31,12 +33,14 @@ std::vector<std::filesystem::path> SceneFilesIn(const std::filesystem::path& fol
 }  // namespace
 
 SceneSource ContentScenes(std::filesystem::path contentDir) {
-    return [dir = std::move(contentDir)](std::string_view name) -> std::unique_ptr<SceneLoadJob> {
+    std::optional<std::filesystem::path> sounds = SoundsOf(contentDir);
+    return [dir = std::move(contentDir),
+            sounds = std::move(sounds)](std::string_view name) -> std::unique_ptr<SceneLoadJob> {
         if (!IsPlainName(name)) return nullptr;
         std::filesystem::path file = dir / "scenes" / (std::string(name) + ".json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-        return std::make_unique<JsonSceneJob>(std::move(file));
+        return std::make_unique<JsonSceneJob>(std::move(file), nullptr, sounds);
     };
 }
 
@@ -49,10 +53,15 @@ std::vector<std::filesystem::path> ContentSceneFiles(const std::filesystem::path
 std::vector<SceneIssue> CheckContent(const std::filesystem::path& dir) {
     const std::vector<std::filesystem::path> files = ContentSceneFiles(dir);
     if (files.empty()) return {{dir.string(), "", "no scene files found"}};
+    const std::optional<std::filesystem::path> sounds = SoundsOf(dir);
     std::vector<SceneIssue> issues;
     for (const std::filesystem::path& file : files) {
         try {
-            (void)SceneBlueprint::FromFile(file);
+            SceneBlueprint blueprint = SceneBlueprint::FromFile(file);
+            if (sounds)
+                FindClipsWithoutFiles(blueprint.assets().audio, *sounds, file.string(), issues);
+            else
+                ReadClipLengths(blueprint.assets().audio, sounds, file.string(), issues);
         } catch (const SceneFileError& e) {
             issues.insert(issues.end(), e.issues.begin(), e.issues.end());
         }

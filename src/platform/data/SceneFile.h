@@ -14,6 +14,7 @@
 namespace hl {
 
 // Finds the scene <name> as contentDir/scenes/<name>.json; no job for a name without such a file.
+// The clips take their lengths from the content's sound files (SoundsOf).
 [[nodiscard]] SceneSource ContentScenes(std::filesystem::path contentDir);
 
 // The scene files of a content folder: the *.json files in dir/scenes, or in dir itself when it
@@ -23,7 +24,8 @@ namespace hl {
 
 // Checks every scene file of a content folder (the *.json files in dir/scenes, or in dir itself
 // when it has no scenes folder), in file name order, without building anything. No issues means
-// every file would load.
+// every file would load. With sound files for the content (SoundsOf), a clip a scene names that has
+// no file is an issue: nothing makes it.
 [[nodiscard]] std::vector<SceneIssue> CheckContent(const std::filesystem::path& dir);
 
 }  // namespace hl

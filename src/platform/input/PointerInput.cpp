@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 
 namespace hl {
 namespace {
@@ -118,6 +119,13 @@ void PointerInput::Down(int id, Vector2 point, PointerButton button) {
         }
         return;
     }
+    if (Slider* slider = object.GetComponent<Slider>();
+        slider && slider->isActiveAndEnabled() && slider->interactable) {
+        pointer.slider = slider;
+        pointer.sliderRect = hit->rect;
+        Slide(pointer, point);
+        return;
+    }
     if (Button* b = LiveButton(object)) {
         pointer.pressed = b;
         b->pointer.pressed = true;
@@ -144,6 +152,18 @@ void PointerInput::Move(int id, Vector2 point) {
     if (pointer.onWorld) swipe_ += point.x - pointer.last.x;
     pointer.last = point;
     if (pointer.scroll && pointer.dragged) Scroll(pointer, point);
+    if (pointer.slider) Slide(pointer, point);
+}
+
+void PointerInput::Slide(Pointer& pointer, Vector2 point) {
+    Slider* slider = pointer.slider.get();
+    const Rect& r = pointer.sliderRect;
+    if (!slider || r.width <= 0) return;
+    const double along = std::clamp((point.x - r.xMin()) / r.width, 0.0, 1.0);
+    const double value = slider->minValue() + along * (slider->maxValue() - slider->minValue());
+    if (value == slider->value()) return;
+    Tell(PointerAction::Kind::slide, slider->gameObject(), value);
+    slider->SetValue(value);
 }
 
 void PointerInput::Scroll(Pointer& pointer, Vector2 point) {

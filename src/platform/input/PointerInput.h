@@ -18,6 +18,7 @@ class Engine;
 class GameObject;
 class HoldButton;
 class ScrollView;
+class Slider;
 
 // Left and right mouse buttons; a finger presses like the left button.
 enum class PointerButton { primary, secondary };
@@ -25,10 +26,10 @@ enum class PointerButton { primary, secondary };
 // What a pointer is about to do to the UI: told just before it is done, so a recording can write
 // it down in order and the window can choose the game's control mode first.
 struct PointerAction {
-    enum class Kind { click, press, release, scrollHorizontal, scrollVertical };
+    enum class Kind { click, press, release, scrollHorizontal, scrollVertical, slide };
     Kind kind = Kind::click;
     GameObject* object = nullptr;  // the button's, hold button's or scroll view's object
-    double value = 0;              // the normalized scroll position about to be set
+    double value = 0;  // the normalized scroll position or the slider value about to be set
 };
 
 class PointerInput {
@@ -76,6 +77,8 @@ private:
         Ref<Button> pressed;
         Ref<HoldButton> held;
         Ref<ScrollView> scroll;
+        Ref<Slider> slider;  // an interactable slider pressed: the pointer sets its value
+        Rect sliderRect;     // where it lies on the screen
         Vector2 scrollStart;  // the view's normalized position at the press
         Vector2 overflow;     // screen pixels of the content that do not fit the view
     };
@@ -85,6 +88,7 @@ private:
     // The scroll view a press at `point` on `hit` (null: the world) drags, with its overflow.
     void FindScroll(const UiElement* hit, Vector2 point, Pointer& pointer) const;
     void Scroll(Pointer& pointer, Vector2 point);
+    void Slide(Pointer& pointer, Vector2 point);
     void SetHover(GameObject* object);
     void Tell(PointerAction::Kind kind, GameObject& object, double value = 0);
 

@@ -33,7 +33,8 @@ HL_REFLECT(Slider, Component) {
     t.Field<&Slider::minValue_>("minValue");
     t.Field<&Slider::maxValue_>("maxValue");
     t.Field<&Slider::value_>("value");
-    HL_FIELDS(fillColor, backgroundColor);
+    HL_FIELDS(interactable, fillColor, backgroundColor);
+    HL_METHODS(SetValue);
 }
 
 }  // namespace hl

@@ -1,5 +1,6 @@
 // A UI slider: a value kept within its range (0 to 1 unless the scene sets another), drawn as a
-// track with a fill from its left end to the value.
+// track with a fill from its left end to the value. An interactable slider takes pointers: a
+// press or a drag across it sets the value where the pointer is along its width.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -21,6 +22,7 @@ class Slider final : public Component {
     // Where the value stands in the range, 0 to 1.
     [[nodiscard]] double normalizedValue() const;
 
+    bool interactable = false;  // false: a gauge that only shows its value
     Color fillColor{0.95, 0.75, 0.2, 1};
     Color backgroundColor{0.1, 0.1, 0.12, 0.8};
 

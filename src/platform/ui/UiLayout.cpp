@@ -193,6 +193,7 @@ void LayTree(GameObject& object, const UiParts& parts, const Rect& parent, Inher
 bool TakesPointers(const UiParts& p) {
     if (p.button && p.button->isActiveAndEnabled()) return true;
     if (p.hold && p.hold->isActiveAndEnabled()) return true;
+    if (p.slider && p.slider->isActiveAndEnabled() && p.slider->interactable) return true;
     if (p.image && p.image->isActiveAndEnabled()) return p.image->raycastTarget;
     if (p.text && p.text->isActiveAndEnabled()) return p.text->raycastTarget;
     return false;

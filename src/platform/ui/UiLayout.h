@@ -67,8 +67,8 @@ public:
     static void Lay(const RenderWorld& world, double screenWidth, double screenHeight,
                     std::vector<UiElement>& out);
 
-    // The topmost element under a screen point that takes pointers: a live button or hold
-    // button, or a raycast-target image or text, that has not faded out. World-space canvases are
+    // The topmost element under a screen point that takes pointers: a live button, hold button
+    // or interactable slider, or a raycast-target image or text, that has not faded out. World-space canvases are
     // hit through `view` (the camera that shows them); without one they take no pointers. Null when
     // the point lands on the world.
     [[nodiscard]] static const UiElement* HitTest(const std::vector<UiElement>& elements,

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "support/core/EngineTest.h"
 
 namespace hl {
@@ -298,6 +299,32 @@ TEST_F(PointerInputTest, ActionsAreToldBeforeTheyAreDone) {
     Click({150, 140});
     Click({1150, 100}, 3);
     EXPECT_EQ(seen, (std::vector<std::string>{"Play after 0", "Gas after 1", "Gas after 2"}));
+}
+
+TEST_F(PointerInputTest, AnInteractableSliderTakesThePointersPlaceAlongIt) {
+    ButtonAt("Behind", {100, 100, 400, 40});
+    Slider& volume = Ui("Volume", &canvas, {100, 100, 400, 40}).AddComponent<Slider>();
+    volume.SetValue(1);
+    volume.interactable = true;
+    std::vector<double> told;
+    pointer.onAction = [&](const PointerAction& a) {
+        if (a.kind == PointerAction::Kind::slide) told.push_back(a.value);
+    };
+    // A press sets the value where it lands, a drag follows the pointer, past the ends too.
+    pointer.Down(PointerInput::kMouse, {200, 120});
+    EXPECT_DOUBLE_EQ(volume.value(), 0.25);
+    pointer.Move(PointerInput::kMouse, {400, 160});  // above the slider: only x counts
+    EXPECT_DOUBLE_EQ(volume.value(), 0.75);
+    pointer.Move(PointerInput::kMouse, {40, 120});
+    EXPECT_DOUBLE_EQ(volume.value(), 0);
+    pointer.Up(PointerInput::kMouse, {40, 120});
+    EXPECT_EQ(told, (std::vector<double>{0.25, 0.75, 0}));
+    EXPECT_TRUE(clicked.empty());
+    // A gauge only shows its value: the press goes to the button behind it.
+    volume.interactable = false;
+    Click({300, 120});
+    EXPECT_DOUBLE_EQ(volume.value(), 0);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Behind"}));
 }
 
 }  // namespace

@@ -146,12 +146,23 @@ AlMixer::AlMixer(std::unique_ptr<Device> device, std::filesystem::path sounds, i
     : device_(std::move(device)), sounds_(std::move(sounds)), rate_(rate) {
     device_->MakeCurrent();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    // The generator lists the clips that sound from a place in the world.
+    // The generator lists the clips that sound from a place in the world, the music and the
+    // spoken lines.
     std::ifstream in(sounds_ / "sounds.json");
     const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    if (list.is_object() && list.contains("world") && list["world"].is_array())
-        for (const auto& name : list["world"])
-            if (name.is_string()) world_.insert(name.get<std::string>());
+    const auto names = [&list](const char* key, auto&& take) {
+        if (list.is_object() && list.contains(key) && list[key].is_array())
+            for (const auto& name : list[key])
+                if (name.is_string()) take(name.get<std::string>());
+    };
+    names("world", [this](std::string name) { world_.insert(std::move(name)); });
+    names("music", [this](std::string name) { groups_[std::move(name)] = SoundGroup::music; });
+    names("voices", [this](std::string name) { groups_[std::move(name)] = SoundGroup::voices; });
+}
+
+SoundGroup AlMixer::GroupOf(const std::string& clip) const {
+    auto it = groups_.find(clip);
+    return it == groups_.end() ? SoundGroup::effects : it->second;
 }
 
 AlMixer::~AlMixer() {
@@ -218,6 +229,11 @@ void AlMixer::Follow(Engine& engine) {
         alListenerfv(AL_ORIENTATION, orientation);
     }
     const double now = engine.clock().unscaledTime();
+    const AudioWorld& audio = AudioWorld::Of(engine);
+    // The source's volume times the player's volume of the clip's group.
+    const auto gainOf = [&](const AudioSource& source, const std::string& clip) {
+        return static_cast<float>(source.volume * audio.groupVolume(GroupOf(clip)));
+    };
     for (AudioSource* source : AudioWorld::Of(engine).sources.items()) {
         std::unique_ptr<Voice>& slot = voices_[KeyOf(*source)];
         if (!slot) {
@@ -231,7 +247,6 @@ void AlMixer::Follow(Engine& engine) {
         const double position[3] = {where[0], where[1], where[2]};
         const double rate = std::fabs(source->pitch);
         const float pitch = std::max(kLeastPitch, static_cast<float>(rate));
-        const auto gain = static_cast<float>(source->volume);
 
         const AudioClip* clip = source->soundingClip();
         if (clip && (voice.playSerial != source->playSerial() || voice.clip != clip->name)) {
@@ -248,7 +263,7 @@ void AlMixer::Follow(Engine& engine) {
             voice.clip.clear();
         }
         if (!voice.clip.empty()) {
-            alSourcef(voice.source, AL_GAIN, gain);
+            alSourcef(voice.source, AL_GAIN, gainOf(*source, voice.clip));
             alSourcef(voice.source, AL_PITCH, pitch);
             alSourcei(voice.source, AL_LOOPING, source->looping() ? AL_TRUE : AL_FALSE);
             Place(voice.source, InWorld(voice.clip), position);
@@ -273,7 +288,9 @@ void AlMixer::Follow(Engine& engine) {
             if (shot.serial <= voice.lastShot) {
                 for (Voice::Shot& playing : voice.shots)
                     if (playing.serial == shot.serial)
-                        alSourcef(playing.source, AL_GAIN, gain * static_cast<float>(shot.volumeScale));
+                        alSourcef(playing.source, AL_GAIN,
+                                  gainOf(*source, shot.clip->name) *
+                                      static_cast<float>(shot.volumeScale));
                 continue;
             }
             voice.lastShot = shot.serial;
@@ -288,7 +305,8 @@ void AlMixer::Follow(Engine& engine) {
             free->serial = shot.serial;
             const ALuint al = free->source;
             alSourcei(al, AL_BUFFER, static_cast<ALint>(Buffer(shot.clip->name)));
-            alSourcef(al, AL_GAIN, gain * static_cast<float>(shot.volumeScale));
+            alSourcef(al, AL_GAIN,
+                      gainOf(*source, shot.clip->name) * static_cast<float>(shot.volumeScale));
             alSourcef(al, AL_PITCH, pitch);
             Place(al, InWorld(shot.clip->name), position);
             alSourcef(al, AL_SEC_OFFSET, static_cast<float>((now - shot.startedAt) * rate));

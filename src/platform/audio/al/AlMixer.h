@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioWorld.h"
+
 namespace hl {
 
 class Engine;
@@ -53,6 +55,7 @@ private:
     // The clip's buffer, loaded on first use; 0 when it has no file.
     unsigned Buffer(const std::string& clip);
     [[nodiscard]] bool InWorld(const std::string& clip) const;
+    [[nodiscard]] SoundGroup GroupOf(const std::string& clip) const;
     void Place(unsigned source, bool world, const double position[3]);
 
     std::unique_ptr<Device> device_;
@@ -60,6 +63,7 @@ private:
     int rate_;
     std::map<std::string, unsigned> buffers_;
     std::set<std::string> world_;
+    std::map<std::string, SoundGroup> groups_;  // the music and the voices; the rest are effects
     std::set<std::string> missing_;
     std::map<std::uint64_t, std::unique_ptr<Voice>> voices_;  // by the source's handle
     std::uint64_t pass_ = 0;

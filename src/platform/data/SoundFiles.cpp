@@ -1,0 +1,124 @@
+#include "platform/data/SoundFiles.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace hl {
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t Le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+bool HasSounds(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "sounds.json", ec);
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+std::filesystem::path ClipFile(const std::filesystem::path& sounds, const AudioClip& clip) {
+    return sounds / (clip.name + ".wav");
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> SoundsOf(const std::filesystem::path& contentDir) {
+    std::error_code ec;
+    std::filesystem::path content = std::filesystem::absolute(contentDir, ec).lexically_normal();
+    if (content.filename().empty()) content = content.parent_path();  // "content/"
+    const std::filesystem::path beside = content.parent_path() / "sounds";
+    if (HasSounds(beside)) return beside;
+#ifdef HEISTLINE_SOUNDS_DIR
+    if (SameFolder(contentDir, HEISTLINE_CONTENT_DIR) && HasSounds(HEISTLINE_SOUNDS_DIR))
+        return std::filesystem::path(HEISTLINE_SOUNDS_DIR);
+#endif
+    return std::nullopt;
+}
+
+std::optional<double> WavSeconds(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be opened";
+        return std::nullopt;
+    }
+    std::array<unsigned char, 12> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) ||
+        std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0) {
+        error = file.string() + ": not a RIFF wave file";
+        return std::nullopt;
+    }
+    std::uint32_t byteRate = 0;
+    int bits = 0;
+    int format = 0;
+    std::array<unsigned char, 8> chunk{};
+    while (in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) {
+        const std::uint32_t size = Le32(chunk.data() + 4);
+        if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
+            std::array<unsigned char, 16> fmt{};
+            if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size()))
+                break;
+            format = Le16(fmt.data());
+            byteRate = Le32(fmt.data() + 8);
+            bits = Le16(fmt.data() + 14);
+            in.seekg(size - fmt.size() + (size & 1), std::ios::cur);
+        } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
+            if (format != 1 || bits != 16 || byteRate == 0) {
+                error = file.string() + ": expected 16-bit PCM before its data";
+                return std::nullopt;
+            }
+            return static_cast<double>(size) / byteRate;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    error = file.string() + ": no data chunk";
+    return std::nullopt;
+}
+
+void ReadClipLengths(std::vector<AudioClip>& clips,
+                     const std::optional<std::filesystem::path>& sounds,
+                     const std::string& sceneFile, std::vector<SceneIssue>& issues) {
+    for (AudioClip& clip : clips) {
+        std::error_code ec;
+        if (sounds && std::filesystem::exists(ClipFile(*sounds, clip), ec)) {
+            std::string why;
+            if (const std::optional<double> seconds = WavSeconds(ClipFile(*sounds, clip), why))
+                clip.length = *seconds;
+            else
+                issues.push_back({sceneFile, "/assets/audio",
+                                  "clip \"" + clip.name + "\": " + why});
+        } else if (clip.length <= 0) {
+            issues.push_back(
+                {sceneFile, "/assets/audio",
+                 "clip \"" + clip.name + "\" has no sound file (" +
+                     (sounds ? ClipFile(*sounds, clip).string()
+                             : std::string("no sounds folder for this content")) +
+                     ") and no length"});
+        }
+    }
+}
+
+void FindClipsWithoutFiles(const std::vector<AudioClip>& clips,
+                           const std::filesystem::path& sounds, const std::string& sceneFile,
+                           std::vector<SceneIssue>& issues) {
+    for (const AudioClip& clip : clips) {
+        std::error_code ec;
+        if (!std::filesystem::exists(ClipFile(sounds, clip), ec))
+            issues.push_back({sceneFile, "/assets/audio",
+                              "clip \"" + clip.name + "\" is named but nothing makes it (no " +
+                                  ClipFile(sounds, clip).string() + ")"});
+    }
+}
+
+}  // namespace hl
