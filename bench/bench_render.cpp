@@ -54,6 +54,8 @@ Best renderFrameNs, sameTrianglesNs, upkeepNs, movingUpkeepNs, engineFrameNs;
 std::size_t frameTriangles = 0;
 std::size_t cameraCount = 0;
 std::size_t movingFrames = 0, movedViews = 0;  // of the upkeep with the camera moving
+// Frames of the sweep so far, on from round to round, so the heading stays within the sweep.
+int sweepFrame = 0;
 
 struct Scene {
     std::unique_ptr<hl::Session> session;
@@ -216,7 +218,6 @@ void BM_RenderUpkeepMovingCamera(benchmark::State& state) {
     hl::RenderPlan plan(hl::FontAtlas::Shared());
     const hl::RenderWorld& world = hl::RenderWorld::Of(engine);
     plan.Prepare(world, kWidth, kHeight);
-    int frame = 0;
     hl::Matrix4x4 lastView;
     auto seen = [&] {
         if (plan.cameras().empty()) return;
@@ -227,11 +228,13 @@ void BM_RenderUpkeepMovingCamera(benchmark::State& state) {
     };
     seen();
     movedViews = movingFrames = 0;
+    std::int64_t runs = 0;  // of the untimed part; the first comes before any timed preparation
     movingUpkeepNs.Add(bench::NanosPerIterationAfter(
         state,
         [&] {
-            seen();
-            const double phase = 2 * std::numbers::pi * (frame++ % kSweepFrames) / kSweepFrames;
+            if (runs++ > 0) seen();
+            const double phase =
+                2 * std::numbers::pi * (sweepFrame++ % kSweepFrames) / kSweepFrames;
             engine.input().SetAxis("Mouse X", kSwipe * std::cos(phase));
             scene.session->Frame();
         },
