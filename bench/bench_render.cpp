@@ -3,12 +3,15 @@
 // world beforehand and lit by the same program, in one instanced call in the same run (budget
 // ≤ 1.5x); and the render-data upkeep (the CPU gathering of cameras, instances, lights and UI
 // quads, each time after an engine frame changed the scene) as a ratio to the engine's own frame
-// (budget ≤ 1x).
+// (budget ≤ 1x), with the player looking about as in play, so that the follow camera turns and
+// moves every frame; the upkeep with the camera standing is shown beside it.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,17 @@ using bench::LivingEnemies;
 using bench::MidWave;
 using bench::NanosPerIteration;
 
-Best renderFrameNs, sameTrianglesNs, upkeepNs, engineFrameNs;
+// The player's swipe while the camera moves: degrees a frame, swinging back and forth so the
+// heading sweeps about ±40° around where the wave found it, once every three seconds.
+constexpr double kSwipe = 1.5;
+constexpr int kSweepFrames = 180;
+
+Best renderFrameNs, sameTrianglesNs, upkeepNs, movingUpkeepNs, engineFrameNs;
 std::size_t frameTriangles = 0;
 std::size_t cameraCount = 0;
+std::size_t movingFrames = 0, movedViews = 0;  // of the upkeep with the camera moving
+// Frames of the sweep so far, on from round to round, so the heading stays within the sweep.
+int sweepFrame = 0;
 
 struct Scene {
     std::unique_ptr<hl::Session> session;
@@ -195,6 +206,44 @@ void BM_RenderUpkeep(benchmark::State& state) {
     if (LivingEnemies() == 0) state.SkipWithError("the wave ended while it was measured");
 }
 
+// The same, with the player turning as a swipe turns them: the follow camera orbits with the
+// heading, so the view of the first camera differs from one frame to the next.
+void BM_RenderUpkeepMovingCamera(benchmark::State& state) {
+    Scene& scene = Shared();
+    if (!scene.session) {
+        state.SkipWithError("the first wave of chapter 1 did not come");
+        return;
+    }
+    hl::Engine& engine = scene.session->engine();
+    hl::RenderPlan plan(hl::FontAtlas::Shared());
+    const hl::RenderWorld& world = hl::RenderWorld::Of(engine);
+    plan.Prepare(world, kWidth, kHeight);
+    hl::Matrix4x4 lastView;
+    auto seen = [&] {
+        if (plan.cameras().empty()) return;
+        const hl::Matrix4x4& view = plan.cameras().front().view.viewProjection;
+        movedViews += std::memcmp(&view, &lastView, sizeof view) != 0;
+        ++movingFrames;
+        lastView = view;
+    };
+    seen();
+    movedViews = movingFrames = 0;
+    std::int64_t runs = 0;  // of the untimed part; the first comes before any timed preparation
+    movingUpkeepNs.Add(bench::NanosPerIterationAfter(
+        state,
+        [&] {
+            if (runs++ > 0) seen();
+            const double phase =
+                2 * std::numbers::pi * (sweepFrame++ % kSweepFrames) / kSweepFrames;
+            engine.input().SetAxis("Mouse X", kSwipe * std::cos(phase));
+            scene.session->Frame();
+        },
+        [&] { plan.Prepare(world, kWidth, kHeight); }));
+    seen();
+    engine.input().SetAxis("Mouse X", 0);
+    if (LivingEnemies() == 0) state.SkipWithError("the wave ended while it was measured");
+}
+
 void BM_EngineFrame(benchmark::State& state) {
     Scene& scene = Shared();
     if (!scene.session) {
@@ -214,13 +263,15 @@ int main(int argc, char** argv) {
         {"render_frame", BM_RenderFrame, 40, benchmark::kMillisecond},
         {"same_triangles_one_call", BM_SameTrianglesOneCall, 40, benchmark::kMillisecond},
         {"render_upkeep", BM_RenderUpkeep, 400, benchmark::kMicrosecond},
+        {"render_upkeep_moving_camera", BM_RenderUpkeepMovingCamera, 400,
+         benchmark::kMicrosecond},
         {"engine_frame", BM_EngineFrame, 400, benchmark::kMicrosecond},
     });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     if (!renderFrameNs.measured() || !sameTrianglesNs.measured() || !upkeepNs.measured() ||
-        !engineFrameNs.measured()) {
+        !movingUpkeepNs.measured() || !engineFrameNs.measured()) {
         std::printf("render frame: not measured FAILED\n");
         return 1;
     }
@@ -231,11 +282,13 @@ int main(int argc, char** argv) {
         "call = %.2fx (budget <= %.1fx) %s\n",
         kWidth, kHeight, cameraCount, renderFrameNs.ns / 1e6, sameTrianglesNs.ns / 1e6,
         frameTriangles, frame, kFrameBudget, bench::Verdict(frame <= kFrameBudget));
-    const double upkeep = upkeepNs.ns / engineFrameNs.ns;
+    const double upkeep = movingUpkeepNs.ns / engineFrameNs.ns;
     std::printf(
-        "render-data upkeep per frame: %.1f us vs %.1f us for the engine's frame = %.2fx "
-        "(budget <= %.1fx) %s\n",
-        upkeepNs.ns / 1000, engineFrameNs.ns / 1000, upkeep, kUpkeepBudget,
-        bench::Verdict(upkeep <= kUpkeepBudget));
+        "render-data upkeep per frame with the follow camera moving (its view changed in %zu of "
+        "%zu frames): %.1f us vs %.1f us for the engine's frame = %.2fx (budget <= %.1fx) %s\n",
+        movedViews, movingFrames, movingUpkeepNs.ns / 1000, engineFrameNs.ns / 1000, upkeep,
+        kUpkeepBudget, bench::Verdict(upkeep <= kUpkeepBudget));
+    std::printf("render-data upkeep per frame with the camera standing: %.1f us = %.2fx\n",
+                upkeepNs.ns / 1000, upkeepNs.ns / engineFrameNs.ns);
     return frame <= kFrameBudget && upkeep <= kUpkeepBudget ? 0 : 1;
 }

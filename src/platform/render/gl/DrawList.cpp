@@ -55,6 +55,23 @@ bool SphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vec
     return true;
 }
 
+// Whether each of n spheres (with a shape) lies within the six planes: one pass over them all,
+// which vectorizes, the wider where the processor takes it. The wider version makes the same
+// sums in the same order, so it sees the same.
+__attribute__((target_clones("avx2", "default"))) void SeenSpheres(
+    const std::array<std::array<float, 4>, 6>& p, const float* x, const float* y, const float* z,
+    const float* r, const std::uint8_t* drawn, std::uint8_t* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float out = -r[i];
+        v[i] = drawn[i] & (p[0][0] * x[i] + p[0][1] * y[i] + p[0][2] * z[i] + p[0][3] >= out) &
+               (p[1][0] * x[i] + p[1][1] * y[i] + p[1][2] * z[i] + p[1][3] >= out) &
+               (p[2][0] * x[i] + p[2][1] * y[i] + p[2][2] * z[i] + p[2][3] >= out) &
+               (p[3][0] * x[i] + p[3][1] * y[i] + p[3][2] * z[i] + p[3][3] >= out) &
+               (p[4][0] * x[i] + p[4][1] * y[i] + p[4][2] * z[i] + p[4][3] >= out) &
+               (p[5][0] * x[i] + p[5][1] * y[i] + p[5][2] * z[i] + p[5][3] >= out);
+    }
+}
+
 double CosHalfAngle(double spotAngle) {
     return std::cos(std::clamp(spotAngle, 0.0, 179.0) * std::numbers::pi / 360.0);
 }
@@ -268,40 +285,44 @@ DrawList::Range DrawList::ForCamera(const CameraView& view, const Vector3& eye, 
             visible[i] = v;
         }
     } else {
-        // One pass over the spheres with the six planes, which vectorizes.
         visible.resize(n);
-        const float* x = centreX_.data();
-        const float* y = centreY_.data();
-        const float* z = centreZ_.data();
-        const float* r = radius_.data();
-        const std::uint8_t* drawn = drawn_.data();
-        std::uint8_t* v = visible.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const float out = -r[i];
-            v[i] = drawn[i] & (p[0][0] * x[i] + p[0][1] * y[i] + p[0][2] * z[i] + p[0][3] >= out) &
-                   (p[1][0] * x[i] + p[1][1] * y[i] + p[1][2] * z[i] + p[1][3] >= out) &
-                   (p[2][0] * x[i] + p[2][1] * y[i] + p[2][2] * z[i] + p[2][3] >= out) &
-                   (p[3][0] * x[i] + p[3][1] * y[i] + p[3][2] * z[i] + p[3][3] >= out) &
-                   (p[4][0] * x[i] + p[4][1] * y[i] + p[4][2] * z[i] + p[4][3] >= out) &
-                   (p[5][0] * x[i] + p[5][1] * y[i] + p[5][2] * z[i] + p[5][3] >= out);
-        }
+        SeenSpheres(p, centreX_.data(), centreY_.data(), centreZ_.data(), radius_.data(),
+                    drawn_.data(), visible.data(), n);
     }
 
     // Opaque: one batch per shape and facing, in the order the renderers were gathered; the
     // transparent ones are sorted below.
+    // The seen items of a key are picked out first without a branch on each, as the seen and
+    // unseen mix in the list.
     order_.clear();
+    seen_.resize(grouped_.size());
+    out.instances.reserve(out.instances.size() + grouped_.size());
     for (int key = 0; key < kKeys; ++key) {
         const std::size_t first = out.instances.size();
+        std::size_t count = 0;
         for (std::size_t k = groupStart_[key]; k < groupStart_[key + 1]; ++k) {
             const std::uint32_t i = grouped_[k];
-            if (!visible[i]) continue;
-            if (key & 1)
+            seen_[count] = i;
+            count += visible[i];
+        }
+        if (key & 1) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::uint32_t i = seen_[k];
                 order_.emplace_back(forward.x * (centreX_[i] - eye.x) +
                                         forward.y * (centreY_[i] - eye.y) +
                                         forward.z * (centreZ_[i] - eye.z),
                                     i);
-            else
-                out.instances.push_back(instances_[i]);
+            }
+        } else {
+            // Items made one after another often lie side by side in the list: each run of
+            // them is copied in one go.
+            for (std::size_t k = 0; k < count;) {
+                std::size_t end = k + 1;
+                while (end < count && seen_[end] == seen_[end - 1] + 1) ++end;
+                const DrawInstance* from = instances_.data() + seen_[k];
+                out.instances.insert(out.instances.end(), from, from + (end - k));
+                k = end;
+            }
         }
         if (out.instances.size() > first)
             out.batches.push_back({static_cast<Shape>(key / 4), (key & 2) != 0, false, first,

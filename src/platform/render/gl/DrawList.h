@@ -148,6 +148,7 @@ private:
     std::vector<Cull> culls_;
     std::size_t nextCull_ = 0;                           // the views since the last gather
     std::vector<std::pair<double, std::size_t>> order_;  // scratch for sorting
+    std::vector<std::uint32_t> seen_;                    // scratch: the seen items of a key
 };
 
 }  // namespace hl

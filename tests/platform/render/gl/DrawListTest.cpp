@@ -4,6 +4,10 @@
 // and spot lights nearest the camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -205,6 +209,68 @@ TEST_F(DrawListTest, WhatMovesInOrOutOfAStandingViewIsSeenAtOnce) {
     camera.transform().SetEulerAngles({0, 180, 0});
     EXPECT_EQ(drawn(), (Seen{0, 0})) << "the camera turned away as the ball moved in front";
     EXPECT_EQ(drawn(false).first, 0u) << "the same view again without a gather";
+}
+
+// A camera that turns every frame, as a follow camera does, sees the posts standing around it
+// come into its view and leave it, and a ball that circles the other way cross it, each frame
+// as a camera seeing the world for the first time would.
+TEST_F(DrawListTest, ATurningViewSeesWhatComesIntoItAndWhatLeavesIt) {
+    constexpr int kPosts = 18;  // every 20°, 10 m out
+    constexpr double kDistance = 10;
+    for (int k = 0; k < kPosts; ++k) {
+        const double angle = k * 20 * std::numbers::pi / 180;
+        Add("Post" + std::to_string(k), Shape::box,
+            {kDistance * std::sin(angle), 0, kDistance * std::cos(angle)});
+    }
+    Renderer& ball = Add("Ball", Shape::sphere, {0, 0, kDistance});
+    // Half the view across at 1280×720 and 60° up and down, and how far a post's sphere reaches.
+    const double halfAcross =
+        std::atan(std::tan(30 * std::numbers::pi / 180) * 1280 / 720) * 180 / std::numbers::pi;
+    const double reach = std::asin(std::sqrt(3.0) / 2 / kDistance) * 180 / std::numbers::pi;
+    // The heading of something at (x, z) from the camera's, in (-180, 180].
+    auto off = [](double x, double z, double heading) {
+        return std::remainder(std::atan2(x, z) * 180 / std::numbers::pi - heading, 360.0);
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        const double heading = frame * 7.0;
+        camera.transform().SetEulerAngles({0, heading, 0});
+        const double ballAngle = -frame * 11.0 * std::numbers::pi / 180;
+        ball.transform().SetPosition(
+            {kDistance * std::sin(ballAngle), 0, kDistance * std::cos(ballAngle)});
+        Draw();
+        DrawList fresh;
+        DrawOutput first;
+        fresh.Gather(RenderWorld::Of(engine));
+        fresh.ForCamera(CameraView::Of(camera, 1280, 720), Vector3::zero, first);
+        ASSERT_EQ(out.instances.size(), first.instances.size()) << "frame " << frame;
+        for (std::size_t i = 0; i < out.instances.size(); ++i)
+            EXPECT_EQ(out.instances[i].model, first.instances[i].model) << "frame " << frame;
+        // What is clearly in or out of the view, by its heading from the camera's.
+        for (const DrawInstance& seen : out.instances) {
+            const double a = std::abs(off(seen.model[12], seen.model[14], heading));
+            EXPECT_LT(a, halfAcross + reach + 1e-6) << "frame " << frame;
+        }
+        auto inView = [&](double x, double z) {
+            for (const DrawInstance& seen : out.instances)
+                if (std::abs(seen.model[12] - x) < 1e-3 && std::abs(seen.model[14] - z) < 1e-3)
+                    return true;
+            return false;
+        };
+        for (int k = 0; k < kPosts; ++k) {
+            const double angle = k * 20 * std::numbers::pi / 180;
+            const double x = kDistance * std::sin(angle), z = kDistance * std::cos(angle);
+            if (std::abs(off(x, z, heading)) < halfAcross - reach) {
+                EXPECT_TRUE(inView(x, z)) << "post " << k << ", frame " << frame;
+            }
+        }
+        const Vector3 b = ball.transform().position();
+        const double ballOff = std::abs(off(b.x, b.z, heading));
+        if (ballOff < halfAcross - reach) {
+            EXPECT_TRUE(inView(b.x, b.z)) << "the ball in front, frame " << frame;
+        } else if (ballOff > halfAcross + reach) {
+            EXPECT_FALSE(inView(b.x, b.z)) << "the ball out of view, frame " << frame;
+        }
+    }
 }
 
 TEST_F(DrawListTest, ACapsuleKnowsItsCapRadiusOverItsHeight) {
