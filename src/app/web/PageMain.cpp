@@ -38,19 +38,19 @@ Page& ThePage() {
 }
 
 // clang-format off
-// Writes the profile folder to IndexedDB when a file in it changed since the last write (its
-// size or time), one write at a time; a change during a write is written right after it.
+// Writes the profile folder through to IndexedDB when a file in it was written, truncated,
+// renamed or removed since the last write; one write at a time, a change during a write is
+// written right after it. The files' times are set to a new instant for each write, since
+// IndexedDB's copy is only replaced for files whose time differs (and browsers may coarsen the
+// clock so two writes share one instant).
 EM_JS(void, SyncProfile, (const char* dir), {
+    const state = Module.profileSync;
+    if (!state.changed) return;
+    state.changed = false;
     const folder = UTF8ToString(dir);
-    let mark = "";
-    for (const name of FS.readdir(folder)) {
-        if (name === "." || name === "..") continue;
-        const st = FS.stat(folder + "/" + name);
-        mark += name + ":" + st.size + ":" + st.mtime.getTime() + ";";
-    }
-    const state = Module.profileSync || (Module.profileSync = {mark: "", busy: false, again: false, writes: 0});
-    if (mark === state.mark) return;
-    state.mark = mark;
+    const stamp = state.stamp = Math.max(Date.now(), state.stamp + 1);
+    for (const name of FS.readdir(folder))
+        if (name !== "." && name !== "..") FS.utime(folder + "/" + name, stamp, stamp);
     if (state.busy) { state.again = true; return; }
     const write = () => {
         state.busy = true;
@@ -64,14 +64,27 @@ EM_JS(void, SyncProfile, (const char* dir), {
     write();
 });
 
-// Mounts the profile folder on IndexedDB and reads it back, then calls StartSession.
+// Mounts the profile folder on IndexedDB and reads it back, then calls StartSession. From then on
+// every change to a file in the folder marks the profile changed for SyncProfile.
 EM_JS(void, MountProfile, (const char* dir), {
     const folder = UTF8ToString(dir);
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     FS.syncfs(true, (error) => {
         if (error) console.error("heistline: the saved profile could not be read: " + error);
-        Module.profileSync = {mark: "", busy: false, again: false, writes: 0};
+        const state = Module.profileSync = {changed: false, stamp: 0, busy: false, again: false, writes: 0};
+        const pathOf = (a) => typeof a === "string" ? a
+            : typeof a === "number" ? (FS.getStream(a) || {}).path || ""
+            : a && a.path ? a.path : a && a.mount ? FS.getPath(a) : "";
+        const inFolder = (a) => pathOf(a).startsWith(folder + "/");
+        for (const name of ["write", "truncate", "ftruncate", "unlink", "rename"]) {
+            const original = FS[name];
+            FS[name] = function(...args) {
+                const result = original.apply(this, args);
+                if (inFolder(args[0]) || (name === "rename" && inFolder(args[1]))) state.changed = true;
+                return result;
+            };
+        }
         if (Module.onStart) Module.onStart();
         Module._StartSession();
     });
@@ -87,6 +100,13 @@ EM_JS(void, ShowStop, (const char* why), {
     const text = UTF8ToString(why);
     console.log("heistline: " + text);
     if (Module.onStop) Module.onStop(text);
+});
+// What the turns cost, for a look from the console: Module.turnStats.
+EM_JS(void, NoteTurn, (double milliseconds, int frames), {
+    const stats = Module.turnStats || (Module.turnStats = {turns: 0, frames: 0, milliseconds: 0});
+    stats.turns++;
+    stats.frames += frames;
+    stats.milliseconds += milliseconds;
 });
 // clang-format on
 
@@ -108,6 +128,7 @@ void Turn() {
     }
     if (now - page.nextFrame > kGiveUpCatchingUp) page.nextFrame = now;
     if (frames > 0) page.view->Draw(engine);
+    NoteTurn(emscripten_get_now() - now * 1000.0, frames);
     if (why) {
         emscripten_cancel_main_loop();
         page.run->Stop(*why);
@@ -129,6 +150,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void StartSession() {
     hl::SessionOptions session;
     session.contentDir = HEISTLINE_CONTENT_DIR;
     session.profile = std::filesystem::path(kProfileDir) / "profile.db";
+    session.openUrls = true;  // in a new tab (DeviceServices)
     hl::PlayOptions play;
     page.person = !AutopilotAsked();
     play.autopilotPlays = !page.person;
