@@ -2,14 +2,16 @@
 // protocol: the splash is drawn on the canvas, a touch on the intro's skip button reaches the
 // game and brings the main menu, a reload continues the profile kept on IndexedDB (the intro is
 // not shown again), and the console stays free of errors throughout.
-// Usage: node --experimental-websocket page_in_chromium.mjs --page build/web
+// Usage: node --experimental-websocket page_in_chromium.mjs --page build/web [--chromium PATH]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 
-const page = process.argv[process.argv.indexOf("--page") + 1];
+const argument = (name, fallback) =>
+  process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : fallback;
+const page = argument("--page", "build/web");
 const kinds = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const server = createServer((req, res) => {
   const file = normalize(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
@@ -26,7 +28,7 @@ await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const profileDir = mkdtempSync(join(tmpdir(), "heistline-chromium-"));
-const chrome = spawn("chromium", ["--headless=new", "--no-sandbox", `--user-data-dir=${profileDir}`,
+const chrome = spawn(argument("--chromium", "chromium"), ["--headless=new", "--no-sandbox", `--user-data-dir=${profileDir}`,
   "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   "--no-first-run", "--remote-debugging-port=0", "about:blank"],
   { stdio: ["ignore", "ignore", "pipe"] });

@@ -1,0 +1,18 @@
+#!/usr/bin/env python3
+"""The page's download (every file of build/web, as a server compresses it with gzip) stays
+within its budget of 3 MB."""
+import gzip
+import sys
+from pathlib import Path
+
+BUDGET = 3_000_000  # bytes, compressed
+
+page = Path(sys.argv[1])
+sizes = {f.name: len(gzip.compress(f.read_bytes(), 9)) for f in sorted(page.iterdir()) if f.is_file()}
+if "heistline.wasm" not in sizes or "index.html" not in sizes:
+    sys.exit(f"{page} holds no page: {sorted(sizes)}")
+total = sum(sizes.values())
+listing = ", ".join(f"{name} {size / 1e6:.2f} MB" for name, size in sizes.items())
+print(f"the page downloads {total / 1e6:.2f} MB compressed: {listing}")
+if total > BUDGET:
+    sys.exit(f"over the budget of {BUDGET / 1e6:.1f} MB")
