@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
+#include "app/PauseKey.h"
 #include "app/ScriptSteps.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 #include "vehicles/VehicleSwitchingManager.h"
 
 namespace hl {
@@ -48,6 +51,10 @@ WebInput& Of(void* user) {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    if (std::string_view(e->code) == "Escape") {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) Of(user).PressPause();
+        return EM_TRUE;
+    }
     const std::string name = WebInput::KeyName(e->code);
     if (name.empty()) return EM_FALSE;  // the browser keeps its own keys (F11, Escape, …)
     Of(user).Key(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat);
@@ -187,6 +194,10 @@ void WebInput::Touch(int identifier, int phase, double cssX, double cssY) {
         pointer_.Cancel(it->second);
     fingers_.erase(it);
     if (fingers_.empty()) nextFinger_ = 1;
+}
+
+void WebInput::PressPause() {
+    if (Button* button = PauseKeyButton()) button->Click();
 }
 
 void WebInput::LetGo() {

@@ -2,8 +2,8 @@
 // emscripten's html5 callbacks) mapped to the engine's inputs by the names the game reads, as the
 // desktop window maps SDL's: WASD and the arrows move, keys keep their engine names, the mouse
 // and fingers go to the pointer input (on-screen buttons, hold buttons, swipes), Q and the wheel
-// swap weapons. Keys put the vehicles in their simple control mode, the on-screen controls in
-// the touch mode.
+// swap weapons, Escape presses the game's pause button (resume while paused). Keys put the
+// vehicles in their simple control mode, the on-screen controls in the touch mode.
 #pragma once
 
 #include <map>
@@ -34,7 +34,7 @@ public:
     void BeginFrame();
 
     // The engine's name of a KeyboardEvent.code ("KeyW" → "W"); empty for keys the game has no
-    // name for.
+    // name for. Escape is the pause key.
     [[nodiscard]] static std::string KeyName(const std::string& code);
 
     // The event handlers (html5 callbacks land here).
@@ -44,6 +44,7 @@ public:
     void Wheel(double deltaY);
     void Touch(int identifier, int phase, double cssX, double cssY);  // 0 start, 1 move, 2 end, 3 cancel
     void LetGo();  // the page lost the keyboard: whatever was held is released
+    void PressPause();  // Escape: the game's pause button, or resume while paused
 
 private:
     void Use(ControlModeChoice device);
