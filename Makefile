@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test check clean
+.PHONY: setup play test build bench asan-test check clean web web-serve
 
 setup:
 	@scripts/setup
@@ -34,6 +34,16 @@ check: build
 
 bench: build
 	@for b in build/release/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The game in the browser: build/web (index.html, the script, the wasm, the bundled content),
+# built with emscripten; web-serve serves it on this machine only.
+web: setup
+	@scripts/web-build page
+
+WEB_PORT ?= 8080
+web-serve: web
+	@echo "make web-serve: open http://localhost:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/PauseKey.h"
 #include "app/ScriptSteps.h"
 #include "mission/GameManager.h"
 #include "platform/core/Bindings.h"
@@ -63,38 +64,6 @@ double Direction(const std::set<std::string>& keys, const char* plus, const char
     const bool p = keys.count(plus) || keys.count(plusArrow);
     const bool m = keys.count(minus) || keys.count(minusArrow);
     return (p ? 1.0 : 0.0) - (m ? 1.0 : 0.0);
-}
-
-// The first live button under `root` bound to the manager's `method`.
-Button* BoundButton(const GameObject& root, const GameManager& manager, std::string_view method) {
-    Button* found = nullptr;
-    const auto visit = [&](const auto& self, const GameObject& o) -> void {
-        if (found || !o.activeInHierarchy()) return;
-        if (Button* b = o.GetComponent<Button>(); b && b->IsClickable())
-            for (const MethodBinding& binding : b->onClick)
-                if (binding.method == method && binding.target.get() == &manager) found = b;
-        for (const auto& child : o.children()) self(self, *child);
-    };
-    visit(visit, root);
-    return found;
-}
-
-// The live button under the pause panel that resumes the mission, found by its binding.
-Button* ResumeButton(const GameManager& manager) {
-    const GameObject* panel = manager.pausePanel.get();
-    if (!panel || !panel->activeInHierarchy()) return nullptr;
-    return BoundButton(*panel, manager, "OnResumeBtnClick");
-}
-
-// The pause button the person sees: the manager's own, or while driving or riding (its on-foot
-// layer hidden) the vehicle layer's, bound the same way under the same UI root.
-Button* PauseButton(const GameManager& manager) {
-    GameObject* pause = manager.pauseBtn.get();
-    if (!pause) return nullptr;
-    if (Button* b = pause->GetComponent<Button>(); b && b->IsClickable()) return b;
-    const GameObject* root = pause;
-    while (root->parent()) root = root->parent();
-    return BoundButton(*root, manager, "OnPauseBtnClick");
 }
 
 }  // namespace
@@ -283,11 +252,7 @@ void SdlInput::Use(ControlModeChoice device) {
 }
 
 void SdlInput::PressPause() {
-    GameManager* manager = GameManager::instance.get();
-    if (!manager) return;
-    // Pressed again while paused, it resumes: the pause button stays live under the panel.
-    Button* button = ResumeButton(*manager);
-    if (!button) button = PauseButton(*manager);
+    Button* button = PauseKeyButton();
     if (!button) return;
     if (recorder_) recorder_->Click(frame(), button->gameObject().path());
     button->Click();

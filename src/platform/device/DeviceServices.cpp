@@ -7,6 +7,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <utility>
 
@@ -137,6 +141,20 @@ bool DeviceServices::Open(std::string_view address) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page starts no processes: the address (the opener's last argument) opens in a new tab, where
+// there is a window to open it in.
+bool DeviceServices::Spawn(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) return false;
+    // clang-format off
+    return EM_ASM_INT({
+        if (typeof window === "undefined" || !window.open) return 0;
+        window.open(UTF8ToString($0), "_blank", "noopener");
+        return 1;
+    }, argv.back().c_str()) != 0;
+    // clang-format on
+}
+#else
 bool DeviceServices::Spawn(const std::vector<std::string>& argv) {
     ReapFinishedChildren();
     if (argv.empty() || argv.front().empty()) return false;
@@ -158,5 +176,6 @@ bool DeviceServices::Spawn(const std::vector<std::string>& argv) {
     SpawnedChildren().push_back(child);
     return true;
 }
+#endif
 
 }  // namespace hl

@@ -57,8 +57,13 @@ bool SphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vec
 
 // Whether each of n spheres (with a shape) lies within the six planes: one pass over them all,
 // which vectorizes, the wider where the processor takes it. The wider version makes the same
-// sums in the same order, so it sees the same.
-__attribute__((target_clones("avx2", "default"))) void SeenSpheres(
+// sums in the same order, so it sees the same. Only x86-64 builds pick a version at run time.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define HL_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define HL_WIDEST_VECTORS
+#endif
+HL_WIDEST_VECTORS void SeenSpheres(
     const std::array<std::array<float, 4>, 6>& p, const float* x, const float* y, const float* z,
     const float* r, const std::uint8_t* drawn, std::uint8_t* v, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
