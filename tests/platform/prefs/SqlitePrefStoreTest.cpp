@@ -143,9 +143,48 @@ TEST_F(SqlitePrefStoreTest, DamagedEntriesThrowNamingFileAndKey) {
         SCOPED_TRACE(damage);
         fs::remove(file_);
         SqlitePrefStore::Open(file_)->Set("CashEarned", 500);
+        // Another program may have left the file with a rollback journal: a refused file keeps
+        // it, header and all.
+        RunSql(file_, "PRAGMA journal_mode = DELETE");
         RunSql(file_, damage);
+        const std::string before = test::ReadFile(file_);
         ExpectOpenFails(file_, "'CashEarned'");
+        EXPECT_TRUE(test::ReadFile(file_) == before) << "the refused file was changed";
     }
+}
+
+TEST_F(SqlitePrefStoreTest, ASecondOpenOfAStoreInUseIsRefusedNamingTheProcess) {
+    const auto first = SqlitePrefStore::Open(file_);
+    first->Set("Cash", 100);
+    ExpectOpenFails(file_, "in use by process " + std::to_string(::getpid()));
+    // The first goes on, and once it is closed the store opens again.
+    first->Set("Cash", 200);
+    EXPECT_EQ(std::get<std::int32_t>(*first->Get("Cash")), 200);
+    const_cast<std::unique_ptr<SqlitePrefStore>&>(first).reset();
+    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 200);
+}
+
+TEST_F(SqlitePrefStoreTest, AStoreInUseByAnotherProcessIsRefused) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SqlitePrefStore::Open(file_);
+        store->Set("Cash", 100);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        std::_Exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ExpectOpenFails(file_, "in use by process " + std::to_string(child));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // The lock goes with the process that held it.
+    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 100);
 }
 
 TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
@@ -159,8 +198,10 @@ TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
         (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
     ASSERT_GT(bytes.size(), pageSize);
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pageSize), bytes.end(), '\xa5');
+    bytes[18] = bytes[19] = 1;  // as a rollback-journal file: nothing may switch it to WAL
     test::WriteFile(file_, bytes);
     ExpectOpenFails(file_);
+    EXPECT_TRUE(test::ReadFile(file_) == bytes) << "the refused file was changed";
 }
 
 // A per-process file size limit stands in for a full disk. It runs in a child process so the
