@@ -133,7 +133,6 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
         if (error) Throw(file, "cannot create its folder", error.message());
     }
 
-    auto lock = std::make_unique<ProfileLock>(file);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
@@ -167,15 +166,14 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
     }
 
     std::unique_ptr<SqlitePrefStore> store(
-        new SqlitePrefStore(file, std::move(lock), std::move(db)));
+        new SqlitePrefStore(file, std::move(db)));
     store->LoadCache();
     if (!fresh) configure();
     return store;
 }
 
-SqlitePrefStore::SqlitePrefStore(fs::path file, std::unique_ptr<ProfileLock> lock, Db db)
+SqlitePrefStore::SqlitePrefStore(fs::path file, Db db)
     : file_(std::move(file)),
-      lock_(std::move(lock)),
       db_(std::move(db)),
       upsert_(Prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",

@@ -1,6 +1,5 @@
 // The on-disk preference store: one SQLite file in write-ahead-log mode, every write committed and
-// synced before it returns, reads served from an in-memory copy. Single process, single thread:
-// while one program has the store open, another is refused (ProfileLock).
+// synced before it returns, reads served from an in-memory copy. Single process, single thread.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +7,6 @@
 
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/prefs/ProfileLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,8 +16,8 @@ namespace hl {
 class SqlitePrefStore final : public PrefStore {
 public:
     // Creates the parent folders and the file when missing. Throws PrefStoreError, naming the
-    // file, when it cannot be opened, is in use by another process, is damaged, or is not a
-    // preference store; such a file is left untouched.
+    // file, when it cannot be opened, is damaged, or is not a preference store; such a file is
+    // left untouched.
     [[nodiscard]] static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& file);
 
     SqlitePrefStore(const SqlitePrefStore&) = delete;
@@ -45,7 +43,7 @@ private:
     using Db = std::unique_ptr<sqlite3, DbCloser>;
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-    SqlitePrefStore(std::filesystem::path file, std::unique_ptr<ProfileLock> lock, Db db);
+    SqlitePrefStore(std::filesystem::path file, Db db);
     void LoadCache();
     [[nodiscard]] Statement Prepare(const char* sql, bool keep) const;
     void BindText(sqlite3_stmt* statement, int index, std::string_view text) const;
@@ -54,7 +52,6 @@ private:
     [[noreturn]] void Fail(std::string_view action) const;
 
     std::filesystem::path file_;
-    std::unique_ptr<ProfileLock> lock_;  // let go only once the database is closed
     Db db_;  // declared before the statements, which must be finalized before it closes
     Statement upsert_;
     Statement delete_;

@@ -153,40 +153,6 @@ TEST_F(SqlitePrefStoreTest, DamagedEntriesThrowNamingFileAndKey) {
     }
 }
 
-TEST_F(SqlitePrefStoreTest, ASecondOpenOfAStoreInUseIsRefusedNamingTheProcess) {
-    const auto first = SqlitePrefStore::Open(file_);
-    first->Set("Cash", 100);
-    ExpectOpenFails(file_, "in use by process " + std::to_string(::getpid()));
-    // The first goes on, and once it is closed the store opens again.
-    first->Set("Cash", 200);
-    EXPECT_EQ(std::get<std::int32_t>(*first->Get("Cash")), 200);
-    const_cast<std::unique_ptr<SqlitePrefStore>&>(first).reset();
-    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 200);
-}
-
-TEST_F(SqlitePrefStoreTest, AStoreInUseByAnotherProcessIsRefused) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = SqlitePrefStore::Open(file_);
-        store->Set("Cash", 100);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-        std::_Exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ExpectOpenFails(file_, "in use by process " + std::to_string(child));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    // The lock goes with the process that held it.
-    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 100);
-}
-
 TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
     {
         const auto store = SqlitePrefStore::Open(file_);
