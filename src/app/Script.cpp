@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/Session.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/TypeInfo.h"
 
@@ -618,8 +619,14 @@ Script ParseScript(const nlohmann::json& document) {
         for (const auto& [key, value] : it->items())
             script.profile.emplace_back(key, Pref(value, At("/profile", key)));
     }
-    if (const auto it = document.find("frameTime"); it != document.end())
+    if (const auto it = document.find("frameTime"); it != document.end()) {
         script.frameTime = Seconds(*it, "/frameTime", false);
+        if (script.frameTime < SessionOptions::kMinFrameTime ||
+            script.frameTime > SessionOptions::kMaxFrameTime)
+            Fail("/frameTime", fmt::format("expected a frame time from {} to {} seconds, found {}",
+                                           SessionOptions::kMinFrameTime,
+                                           SessionOptions::kMaxFrameTime, it->dump()));
+    }
     if (const auto it = document.find("seed"); it != document.end())
         script.seed = static_cast<std::uint64_t>(Count(*it, "/seed"));
     if (const auto it = document.find("maxSeconds"); it != document.end())

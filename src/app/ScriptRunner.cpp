@@ -14,6 +14,8 @@
 #include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/SceneComposer.h"
 #include "platform/data/SceneFile.h"
 #include "platform/kits/dailyreward/DailyRewardClock.h"
 
@@ -251,13 +253,14 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
         return 1;
     };
 
-    std::ifstream in(scriptFile);
-    if (!in) return fail("", "cannot be read");
+    const std::optional<std::string> text = ReadSceneText(scriptFile);
+    if (!text) return fail("", "cannot be read");
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("", fmt::format("not valid JSON: {}", e.what()));
+        document = ParseJsonText(*text, name);
+    } catch (const SceneFileError& e) {
+        for (const SceneIssue& issue : e.issues) err << issue.ToString() << '\n';
+        return 1;
     }
     Script script;
     try {

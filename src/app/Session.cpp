@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/OutputFile.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/SceneComposer.h"
 #include "platform/data/SceneFile.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/kits/ads/AdClient.h"
@@ -16,28 +19,42 @@
 
 namespace hl {
 
+// The trace as JSON Lines. A frame's events are kept until the frame ends and then written at
+// once, so the file holds whole lines of whole frames even when the run is killed.
 class Session::JsonLinesSink : public TraceSink {
 public:
-    explicit JsonLinesSink(const std::filesystem::path& file) : out_(file, std::ios::trunc) {
-        if (!out_) throw std::runtime_error("cannot write the trace file " + file.string());
+    explicit JsonLinesSink(const std::filesystem::path& file)
+        : out_(file, OutputFile::Mode::Truncate, true, "cannot write the trace file") {}
+    ~JsonLinesSink() override {
+        // The engine's teardown events; a failure here has nobody left to tell.
+        if (!failed_) (void)out_.Write(frame_);
     }
-    void Record(const TraceEvent& event) override { out_ << event.ToJson().dump() << '\n'; }
-    void Flush() { out_.flush(); }
+    void Record(const TraceEvent& event) override {
+        frame_ += event.ToJson().dump();
+        frame_ += '\n';
+    }
+    // Throws TraceWriteError once a frame could not be written whole; nothing more is written.
+    void Flush() {
+        if (failed_ || frame_.empty()) return;
+        if (!out_.Write(frame_)) {
+            failed_ = true;
+            throw TraceWriteError("cannot write the trace file " + out_.path().string() + ": " +
+                                  out_.error());
+        }
+        frame_.clear();
+    }
 
 private:
-    std::ofstream out_;
+    OutputFile out_;
+    std::string frame_;
+    bool failed_ = false;
 };
 
 std::string FirstScene(const std::filesystem::path& contentDir) {
     const std::filesystem::path file = contentDir / "build.json";
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(fmt::format("{}: cannot be read", file.string()));
-    nlohmann::json build;
-    try {
-        build = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(fmt::format("{}: {}", file.string(), e.what()));
-    }
+    const std::optional<std::string> text = ReadSceneText(file);
+    if (!text) throw std::runtime_error(fmt::format("{}: cannot be read", file.string()));
+    const nlohmann::json build = ParseJsonText(*text, file.string());
     const auto scenes = build.find("scenes");
     if (scenes == build.end() || !scenes->is_array() || scenes->empty() ||
         !(*scenes)[0].is_string())
@@ -48,6 +65,10 @@ std::string FirstScene(const std::filesystem::path& contentDir) {
 }
 
 Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) {
+    if (!(frameTime_ >= SessionOptions::kMinFrameTime && frameTime_ <= SessionOptions::kMaxFrameTime))
+        throw std::invalid_argument(fmt::format("the frame time {} s is not from {} to {} s",
+                                                frameTime_, SessionOptions::kMinFrameTime,
+                                                SessionOptions::kMaxFrameTime));
     std::optional<std::filesystem::path> profileFile;
     if (options.memoryProfile) {
         profile_ = std::make_unique<MemoryPrefStore>();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace hl {
 class AnalyticsLog;
 
 struct SessionOptions {
+    // The frame time a run may be given, in seconds: from a thousand frames a second to ten.
+    static constexpr double kMinFrameTime = 0.001;
+    static constexpr double kMaxFrameTime = 0.1;
+
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> profile;  // default: the user's profile file
     bool memoryProfile = false;                    // a profile that is never saved
@@ -32,6 +37,12 @@ struct SessionOptions {
 // The scene the build starts with, from content/build.json.
 [[nodiscard]] std::string FirstScene(const std::filesystem::path& contentDir);
 
+// The trace file could not be written: the run stops, since what it was asked to keep is lost.
+class TraceWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Session {
 public:
     explicit Session(const SessionOptions& options);
@@ -43,7 +54,7 @@ public:
 
     void Start(const std::string& firstScene);
     // One frame; what it traced is in the trace file when it returns, so the file can be followed
-    // while the game runs.
+    // while the game runs. Throws TraceWriteError when the trace file cannot take it.
     void Frame();
     [[nodiscard]] double frameTime() const { return frameTime_; }
 

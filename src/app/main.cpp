@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 
@@ -77,6 +80,35 @@ int Coverage(const std::filesystem::path& dir) {
     return 0;
 }
 
+// A number, finite, within [min, max] (above min when `aboveMin`); NaN and infinities are refused
+// where CLI11's own range checks let them through.
+CLI::Validator FiniteNumber(double min, double max, bool aboveMin, const std::string& range) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool number = !text.empty() && end == text.c_str() + text.size() && errno == 0;
+            if (number && std::isfinite(value) && (aboveMin ? value > min : value >= min) &&
+                value <= max)
+                return {};
+            return "expected a number " + range + ", got " + text;
+        },
+        range);
+}
+
+// A whole number from 0 to the largest 64-bit one, written in decimal digits.
+CLI::Validator UnsignedNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 20 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && (text.size() < 20 || text <= "18446744073709551615")) return {};
+            return "expected a whole number from 0 to 18446744073709551615, got " + text;
+        },
+        "0 to 2^64-1");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,14 +129,21 @@ int main(int argc, char** argv) {
     play->add_option("--profile", profile, "Profile file (default: the user's data folder)");
     play->add_flag("--fresh", session.freshProfile, "Start from an empty profile");
     play->add_option("--trace", trace, "Write the trace as JSON Lines to this file");
-    play->add_option("--frame-time", session.frameTime, "Seconds per frame")
-        ->check(CLI::PositiveNumber);
-    play->add_option("--seed", session.seed, "Random seed");
+    play->add_option("--frame-time", session.frameTime,
+                     fmt::format("Seconds per frame, from {} to {} (default 1/60)",
+                                 hl::SessionOptions::kMinFrameTime,
+                                 hl::SessionOptions::kMaxFrameTime))
+        ->check(FiniteNumber(hl::SessionOptions::kMinFrameTime, hl::SessionOptions::kMaxFrameTime,
+                             false,
+                             fmt::format("from {} to {}", hl::SessionOptions::kMinFrameTime,
+                                         hl::SessionOptions::kMaxFrameTime)));
+    play->add_option("--seed", session.seed, "Random seed")->check(UnsignedNumber());
     CLI::Option* maxSeconds =
         play->add_option("--max-seconds", playOptions.maxSeconds,
                          "Stop after this much unscaled game time (default 3600; no limit for a "
                          "person playing in the window)")
-            ->check(CLI::PositiveNumber);
+            ->check(FiniteNumber(0, std::numeric_limits<double>::max(), true,
+                                 "above 0 and finite"));
     bool autopilotInWindow = false, headless = false;
     hl::WindowPlayOptions windowOptions;
     std::string record;

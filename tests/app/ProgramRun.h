@@ -28,9 +28,13 @@ public:
 
     [[nodiscard]] const std::filesystem::path& dir() const { return scratch_.path(); }
 
-    ProgramResult Run(const std::vector<std::string>& arguments) const {
+    // With a time limit, a program still running then is stopped (its status is timeout's 124).
+    ProgramResult Run(const std::vector<std::string>& arguments, int timeLimitSeconds = 0) const {
         // Without a display named, `play` stays headless whatever the machine running the tests.
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(HEISTLINE_BINARY);
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+        if (timeLimitSeconds > 0)
+            command += "timeout -k 5 " + std::to_string(timeLimitSeconds) + " ";
+        command += Quote(HEISTLINE_BINARY);
         for (const std::string& a : arguments) command += " " + Quote(a);
         const std::filesystem::path out = dir() / "stdout", err = dir() / "stderr";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"scene": "Splash"})", "", "missing \"steps\""},
         BrokenCase{R"({"steps": [], "sede": 1})", "/sede", "unknown key"},
         BrokenCase{R"({"steps": [], "frameTime": 0})", "/frameTime", "positive"},
+        BrokenCase{R"({"steps": [], "frameTime": 1e-300})", "/frameTime",
+                   "expected a frame time from 0.001 to 0.1 seconds"},
         BrokenCase{R"({"steps": [], "seed": -1})", "/seed", "non-negative integer"},
         BrokenCase{R"({"steps": [], "profile": {"Cash": 3000000000}})", "/profile/Cash", "32 bits"},
         BrokenCase{R"({"steps": [], "profile": {"a/b~": true}})", "/profile/a~1b~0",

@@ -48,6 +48,11 @@ public:
     [[nodiscard]] const std::string& file() const { return file_; }
     // Every object the scene creates: hierarchy, templates and the children of both.
     [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
+
+    // How deep objects may nest: an object of a scene's or a template's own list is at level 1,
+    // its children at level 2. Counted in the composed scene, across included files and template
+    // instances.
+    static constexpr int kMaxObjectDepth = 256;
     [[nodiscard]] const SceneAssets& assets() const { return assets_; }
     // The loader fills in what the files beside the scene tell (the clips' lengths).
     [[nodiscard]] SceneAssets& assets() { return assets_; }

@@ -3,11 +3,16 @@
 // was written (another file, another index), an origin records it for Locate.
 #include "platform/data/SceneComposer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <utility>
 #include <fstream>
 #include <unordered_map>
 
 #include "platform/data/JsonChecker.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/SceneBlueprint.h"
 
 namespace hl {
 namespace {
@@ -59,6 +64,32 @@ std::string TemplateNameOf(const json& entry) {
     return {};
 }
 
+// The level of the object at a composed pointer: 1 for /objects/3, 2 for /objects/3/children/0.
+int LevelOf(std::string_view pointer) {
+    int level = 1;
+    for (std::size_t at = pointer.find("/children/"); at != std::string_view::npos;
+         at = pointer.find("/children/", at + 1))
+        ++level;
+    return level;
+}
+
+// How many levels an object and its children span, walked without recursion (the object has not
+// been checked yet).
+int ObjectDepth(const json& object) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> pending{{&object, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        if (!node->is_object()) continue;
+        const auto children = node->find("children");
+        if (children == node->end() || !children->is_array()) continue;
+        for (const json& child : *children) pending.emplace_back(&child, level + 1);
+    }
+    return deepest;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadSceneText(const std::filesystem::path& file) {
@@ -75,16 +106,7 @@ std::optional<std::string> ReadSceneText(const std::filesystem::path& file) {
 }
 
 json ParseSceneText(std::string_view text, const std::string& fileLabel) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's message names the line and column; its "[json.exception...]" prefix does not
-        // help.
-        std::string_view what = e.what();
-        if (const std::size_t end = what.find("] "); end != std::string_view::npos)
-            what.remove_prefix(end + 2);
-        throw SceneFileError({{fileLabel, "", "malformed JSON: " + std::string(what)}});
-    }
+    return ParseJsonText(text, fileLabel);
 }
 
 SceneIssue ComposedScene::Locate(SceneIssue issue) const {
@@ -127,6 +149,7 @@ ComposedScene SceneComposer::Compose(json document, const std::filesystem::path&
     scene.document = json::object();
     json objects = json::array();
     composer.including_.push_back(composer.root_.path);
+    composer.depth_ = 1;
     composer.ComposeFile(std::move(document), composer.root_, objects, "/objects");
     json& out = scene.document;
     if (!out.contains("objects")) out["objects"] = std::move(objects);
@@ -174,7 +197,9 @@ void SceneComposer::ComposeFile(json document, const Source& source, json& targe
         if (key == "assets" && value.is_object()) {
             AddAssets(value, source);
         } else if (key == "templates" && list) {
+            const int depth = std::exchange(depth_, 1);  // a template starts a hierarchy of its own
             ComposeList(value, source, "/templates", templates_, "/templates", false);
+            depth_ = depth;
         } else if (key == "objects" && list) {
             ComposeList(value, source, "/objects", target, at, true);
         } else if (isRoot) {
@@ -245,9 +270,17 @@ void SceneComposer::ComposeObject(json& list, std::size_t index, const Source& s
     }
     const auto children = node.find("children");
     if (children == node.end() || !children->is_array()) return;
+    if (depth_ >= SceneBlueprint::kMaxObjectDepth && !children->empty()) {
+        Report(source, pointer + "/children",
+               fmt::format("objects nest more than {} levels deep", SceneBlueprint::kMaxObjectDepth));
+        children->clear();
+        return;
+    }
     json written = std::move(*children);
     json composed = json::array();
+    ++depth_;
     ComposeList(written, source, pointer + "/children", composed, at + "/children", true);
+    --depth_;
     list[index]["children"] = std::move(composed);
 }
 
@@ -329,7 +362,16 @@ void SceneComposer::Expand(Site& site) {
         if (&inner != &site && inner.state != 2 && Within(inner.composed, templatePointer))
             Expand(inner);
     }
-    json copy = scene_.document["templates"][found->second];
+    const json& original = scene_.document["templates"][found->second];
+    const int depth = LevelOf(site.composed) - 1 + ObjectDepth(original);
+    if (depth > SceneBlueprint::kMaxObjectDepth) {
+        Report(site.source, site.pointer + "/template",
+               fmt::format("this instance of {} makes objects nest {} levels deep, more than {}",
+                           name.dump(), depth, SceneBlueprint::kMaxObjectDepth));
+        site.state = 2;
+        return;
+    }
+    json copy = original;
     copy["template"] = templateName;
     ApplyObjectOverrides(copy, instance, site, site.pointer, site.composed);
     *site.node = std::move(copy);

@@ -19,7 +19,8 @@ namespace hl {
 
 // The whole text of a scene file; nothing when it cannot be read.
 [[nodiscard]] std::optional<std::string> ReadSceneText(const std::filesystem::path& file);
-// The parsed text; throws SceneFileError naming the line and column of malformed JSON.
+// The parsed text (ParseJsonText); throws SceneFileError naming the line and column of malformed
+// JSON.
 [[nodiscard]] nlohmann::json ParseSceneText(std::string_view text, const std::string& fileLabel);
 
 class ComposedScene {
@@ -96,6 +97,7 @@ private:
 
     std::filesystem::path contentRoot_;
     Source root_;
+    int depth_ = 0;  // of the objects being composed: 1 for a list of the scene's own
     ComposedScene scene_;
     json templates_ = json::array();
     std::vector<std::filesystem::path> including_;  // the chain of files being read

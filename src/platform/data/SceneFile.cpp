@@ -2,6 +2,7 @@
 #include "platform/data/SceneFile.h"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 #include <system_error>
 
@@ -64,6 +65,9 @@ std::vector<SceneIssue> CheckContent(const std::filesystem::path& dir) {
                 ReadClipLengths(blueprint.assets().audio, sounds, file.string(), issues);
         } catch (const SceneFileError& e) {
             issues.insert(issues.end(), e.issues.begin(), e.issues.end());
+        } catch (const std::exception& e) {
+            // Whatever stops one file, the other files are still checked.
+            issues.push_back({file.string(), "", e.what()});
         }
     }
     return issues;

@@ -1,25 +1,29 @@
 // Appending analytics events to their file.
 #include "platform/kits/AnalyticsLog.h"
 
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/core/Engine.h"
 
 namespace hl {
 
-AnalyticsLog::AnalyticsLog(const std::filesystem::path& file) : file_(file) {
+namespace {
+
+const std::filesystem::path& WithFolder(const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    out_.open(file, std::ios::app);
-    if (!out_) throw std::runtime_error("cannot write the analytics log " + file.string());
+    return file;
 }
+
+}  // namespace
+
+AnalyticsLog::AnalyticsLog(const std::filesystem::path& file)
+    : file_(file),
+      out_(WithFolder(file), OutputFile::Mode::Append, false, "cannot write the analytics log") {}
 
 void AnalyticsLog::Record(const TraceEvent& event) {
     if (event.kind != "analytics" || failed_) return;
-    out_ << event.ToJson().dump() << '\n';
-    out_.flush();
-    if (out_) return;
+    if (out_.Write(event.ToJson().dump() + '\n')) return;
     // A full disk must not end the game in the middle of a frame: say so once and stop logging.
     failed_ = true;
     if (Engine* engine = Engine::currentOrNull())

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
+
+#include "platform/core/OutputFile.h"
 
 #include "platform/core/Trace.h"
 
@@ -15,7 +16,8 @@ public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     // Opens the file for appending, creating it and its folder when missing; throws
-    // std::runtime_error, naming the file, when it cannot be written.
+    // std::runtime_error, naming the file, when it cannot be written. A symbolic link in the
+    // file's place is not followed: the log is refused.
     explicit AnalyticsLog(const std::filesystem::path& file);
 
     void Record(const TraceEvent& event) override;
@@ -26,7 +28,7 @@ public:
 
 private:
     std::filesystem::path file_;
-    std::ofstream out_;
+    OutputFile out_;
     bool failed_ = false;
 };
 

@@ -144,18 +144,31 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
     if (sqlite3_db_readonly(raw, "main") == 1) Throw(file, "cannot open for writing", "read-only");
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
+    // Everything is read and checked before the first write, the switch to WAL included, so a
+    // refused file is left as it was.
     const bool fresh = IsFreshDatabase(raw, file);
-    const std::string mode = QueryOne(raw, file, "PRAGMA journal_mode = WAL");
-    if (mode != "wal") Throw(file, "cannot use write-ahead logging", "journal mode is " + mode);
-    // In WAL mode FULL syncs the log on every commit, which is what makes a returned Set durable.
-    // Checkpointing every 100 pages lets the log be rewritten in place early in a session: a sync
-    // that does not grow the file is about twice as fast as one that does.
-    Exec(raw, file, "cannot configure",
-         "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 100");
-    if (fresh) Exec(raw, file, "cannot create", kCreateSchema);
+    if (!fresh) {
+        const std::string check = QueryOne(raw, file, "PRAGMA quick_check(1)");
+        if (check != "ok") Throw(file, "damaged", check);
+    }
+    const auto configure = [&] {
+        const std::string mode = QueryOne(raw, file, "PRAGMA journal_mode = WAL");
+        if (mode != "wal") Throw(file, "cannot use write-ahead logging", "journal mode is " + mode);
+        // In WAL mode FULL syncs the log on every commit, which is what makes a returned Set
+        // durable. Checkpointing every 100 pages lets the log be rewritten in place early in a
+        // session: a sync that does not grow the file is about twice as fast as one that does.
+        Exec(raw, file, "cannot configure",
+             "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 100");
+    };
+    if (fresh) {
+        configure();
+        Exec(raw, file, "cannot create", kCreateSchema);
+    }
 
-    std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(file, std::move(db)));
+    std::unique_ptr<SqlitePrefStore> store(
+        new SqlitePrefStore(file, std::move(db)));
     store->LoadCache();
+    if (!fresh) configure();
     return store;
 }
 

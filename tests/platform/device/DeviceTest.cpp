@@ -1,6 +1,13 @@
 // Device calls show up in the trace; the answers come from the engine's device settings; an
 // address is handed to the opener only when it is http or https and opening is allowed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <ostream>
 #include <string>
@@ -9,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceServices.h"
+#include "support/ScratchDir.h"
 
 namespace hl {
 namespace {
@@ -167,6 +175,26 @@ TEST_F(DeviceTest, TheDefaultLauncherSpawnsAProgramFoundOnThePathAndRefusesAMiss
     EXPECT_FALSE(Device::OpenURL("https://example.com"));
     EXPECT_EQ(Events("warning").size(), 1u);
     EXPECT_FALSE(DeviceServices::Spawn({}));
+}
+
+TEST_F(DeviceTest, TheSpawnedOpenerGetsOnlyStandardInputOutputAndError) {
+    test::ScratchDir scratch("opener");
+    // A file the game holds open without close-on-exec, as a library might.
+    const std::filesystem::path held = scratch.path() / "held";
+    const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 3);
+    const std::filesystem::path listing = scratch.path() / "fds";
+    const std::filesystem::path done = scratch.path() / "done";
+    // The shell lists what its own descriptors lead to (ls runs in a child of it).
+    ASSERT_TRUE(DeviceServices::Spawn({"sh", "-c",
+                                       "ls -l /proc/$$/fd > '" + listing.string() + "'; touch '" +
+                                           done.string() + "'"}));
+    for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+    const std::string fds = test::ReadFile(listing);
+    EXPECT_NE(fds.find(" 0 -> /dev/null"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find(held.string()), std::string::npos) << fds;
 }
 
 TEST_F(DeviceTest, TheDefaultAddressesCanBeOpened) {

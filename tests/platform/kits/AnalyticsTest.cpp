@@ -88,5 +88,25 @@ TEST(AnalyticsLog, AFileThatCannotBeWrittenIsNamedInTheError) {
     }
 }
 
+TEST(AnalyticsLog, ASymbolicLinkInTheLogsPlaceIsNotFollowed) {
+    test::ScratchDir dir("analytics");
+    const std::filesystem::path elsewhere = dir.path() / "elsewhere.txt";
+    test::WriteFile(elsewhere, "not the game's\n");
+    const std::filesystem::path file = dir.path() / AnalyticsLog::kFileName;
+    std::filesystem::create_symlink(elsewhere, file);
+    try {
+        Engine engine;
+        AnalyticsLog log(file);
+        engine.trace().AddSink(log);
+        Analytics::ProgressionEvent(ProgressionStatus::Start, "Chapter_1_Started");
+        ADD_FAILURE() << "the log followed the link";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string() + ": it is a symbolic link"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(test::ReadFile(elsewhere), "not the game's\n");
+}
+
 }  // namespace
 }  // namespace hl

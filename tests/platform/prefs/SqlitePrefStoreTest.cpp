@@ -143,8 +143,13 @@ TEST_F(SqlitePrefStoreTest, DamagedEntriesThrowNamingFileAndKey) {
         SCOPED_TRACE(damage);
         fs::remove(file_);
         SqlitePrefStore::Open(file_)->Set("CashEarned", 500);
+        // Another program may have left the file with a rollback journal: a refused file keeps
+        // it, header and all.
+        RunSql(file_, "PRAGMA journal_mode = DELETE");
         RunSql(file_, damage);
+        const std::string before = test::ReadFile(file_);
         ExpectOpenFails(file_, "'CashEarned'");
+        EXPECT_TRUE(test::ReadFile(file_) == before) << "the refused file was changed";
     }
 }
 
@@ -159,8 +164,10 @@ TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
         (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
     ASSERT_GT(bytes.size(), pageSize);
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pageSize), bytes.end(), '\xa5');
+    bytes[18] = bytes[19] = 1;  // as a rollback-journal file: nothing may switch it to WAL
     test::WriteFile(file_, bytes);
     ExpectOpenFails(file_);
+    EXPECT_TRUE(test::ReadFile(file_) == bytes) << "the refused file was changed";
 }
 
 // A per-process file size limit stands in for a full disk. It runs in a child process so the
