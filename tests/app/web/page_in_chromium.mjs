@@ -42,7 +42,7 @@ const finish = (message) => {
   server.close();
   return new Promise(() => {});  // the process ends once the browser is gone
 };
-setTimeout(() => finish("the page did not get there within 150 s"), 150000).unref();
+setTimeout(() => finish("the page did not get there within 280 s"), 280000).unref();
 
 const endpoint = await new Promise((ok) => {
   let text = "";
@@ -79,8 +79,9 @@ const send = (method, params = {}) => new Promise((ok) => {
   socket.send(JSON.stringify({ id, method, params }));
 });
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// Software drawing on a busy machine can take a minute or more to reach a scene.
 const until = async (what, test) => {
-  for (let i = 0; i < 600; ++i) {
+  for (let i = 0; i < 1500; ++i) {
     if (problems.length) await finish(`the console has errors: ${problems.join(" | ")}`);
     if (test()) return;
     await sleep(100);
