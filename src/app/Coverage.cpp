@@ -43,16 +43,6 @@ struct Uses {
     std::set<std::string, std::less<>> relayEvents;
 };
 
-// Every object of a built scene, templates and their children included.
-void ForEachObject(const Scene& scene, const std::function<void(const GameObject&)>& fn) {
-    std::function<void(const GameObject&)> visit = [&](const GameObject& object) {
-        fn(object);
-        for (const auto& child : object.children()) visit(*child);
-    };
-    for (const auto& root : scene.rootObjects()) visit(*root);
-    for (const auto& root : scene.templates()) visit(*root);
-}
-
 // Every method binding held in a value, lists and records included.
 void ForEachBinding(void* value, const TypeDesc& type,
                     const std::function<void(const MethodBinding&)>& fn) {
@@ -77,7 +67,7 @@ void CollectScene(const SceneBlueprint& blueprint, const Scene& scene, Uses& use
     bool hasRelay = false, hasTriggerHandler = false;
     std::set<std::string, std::less<>> touchableTags;  // tags of objects with a collider
     std::set<std::string, std::less<>> raised;
-    ForEachObject(scene, [&](const GameObject& object) {
+    scene.ForEachObject([&](const GameObject& object) {
         bool hasCollider = false;
         for (const auto& component : object.components()) {
             const TypeInfo& type = component->type();

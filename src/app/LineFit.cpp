@@ -1,7 +1,6 @@
 #include "app/LineFit.h"
 
 #include <cmath>
-#include <functional>
 
 #include <fmt/format.h>
 
@@ -14,15 +13,6 @@
 
 namespace hl {
 namespace {
-
-void ForEachObject(const Scene& scene, const std::function<void(const GameObject&)>& fn) {
-    std::function<void(const GameObject&)> visit = [&](const GameObject& object) {
-        fn(object);
-        for (const auto& child : object.children()) visit(*child);
-    };
-    for (const auto& root : scene.rootObjects()) visit(*root);
-    for (const auto& root : scene.templates()) visit(*root);
-}
 
 // The text of a line as typed: 16-bit code units.
 std::size_t CodeUnits(const std::string& text) {
@@ -80,7 +70,7 @@ std::vector<LineFitWarning> CheckLineFit(const std::filesystem::path& dir, doubl
         }
         const std::unique_ptr<Scene> scene = builder.TakeScene();
         const std::string name = file.filename().string();
-        ForEachObject(*scene, [&](const GameObject& object) {
+        scene->ForEachObject([&](const GameObject& object) {
             for (const auto& component : object.components()) {
                 const auto* handler = dynamic_cast<const CutSceneHandler*>(component.get());
                 if (!handler) continue;

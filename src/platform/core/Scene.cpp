@@ -61,6 +61,15 @@ Component* Scene::FindComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
+void Scene::ForEachObject(const std::function<void(const GameObject&)>& fn) const {
+    const std::function<void(const GameObject&)> visit = [&](const GameObject& object) {
+        fn(object);
+        for (const auto& child : object.children()) visit(*child);
+    };
+    for (const auto& root : roots_) visit(*root);
+    for (const auto& root : templates_) visit(*root);
+}
+
 void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
     object->SetSceneRecursive(this);

@@ -2,6 +2,7 @@
 // copies). A scene that is not loaded holds objects that are never active.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
         return static_cast<T*>(FindComponent(T::StaticType()));
     }
     [[nodiscard]] Component* FindComponent(const TypeInfo& type) const;
+    // Every object of the scene, depth first: the hierarchy, then the templates and their children.
+    void ForEachObject(const std::function<void(const GameObject&)>& fn) const;
 
 private:
     friend class GameObject;

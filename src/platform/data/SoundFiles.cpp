@@ -6,16 +6,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/data/LittleEndian.h"
+
 namespace hl {
 namespace {
-
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t Le16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 bool HasSounds(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -63,14 +57,14 @@ std::optional<double> WavSeconds(const std::filesystem::path& file, std::string&
     int format = 0;
     std::array<unsigned char, 8> chunk{};
     while (in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) {
-        const std::uint32_t size = Le32(chunk.data() + 4);
+        const std::uint32_t size = ReadLe32(chunk.data() + 4);
         if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
             std::array<unsigned char, 16> fmt{};
             if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size()))
                 break;
-            format = Le16(fmt.data());
-            byteRate = Le32(fmt.data() + 8);
-            bits = Le16(fmt.data() + 14);
+            format = ReadLe16(fmt.data());
+            byteRate = ReadLe32(fmt.data() + 8);
+            bits = ReadLe16(fmt.data() + 14);
             in.seekg(size - fmt.size() + (size & 1), std::ios::cur);
         } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
             if (format != 1 || bits != 16 || byteRate == 0) {

@@ -4,16 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/data/LittleEndian.h"
+
 namespace hl {
 namespace {
-
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t Le16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 void Put32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -43,23 +37,23 @@ std::optional<WavData> ReadWav(const std::filesystem::path& file, std::string& e
     bool format = false;
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const unsigned char* chunk = bytes.data() + at;
-        const std::uint32_t size = Le32(chunk + 4);
+        const std::uint32_t size = ReadLe32(chunk + 4);
         if (at + 8 + size > bytes.size()) break;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            const std::uint16_t tag = Le16(chunk + 8);
-            const std::uint16_t bits = Le16(chunk + 22);
+            const std::uint16_t tag = ReadLe16(chunk + 8);
+            const std::uint16_t bits = ReadLe16(chunk + 22);
             // Tag 0xfffe (extensible) carries PCM too.
             if ((tag != 1 && tag != 0xfffe) || bits != 16) {
                 error = file.string() + ": expected 16-bit PCM";
                 return std::nullopt;
             }
-            data.channels = Le16(chunk + 10);
-            data.rate = static_cast<int>(Le32(chunk + 12));
+            data.channels = ReadLe16(chunk + 10);
+            data.rate = static_cast<int>(ReadLe32(chunk + 12));
             format = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && format) {
             data.samples.resize(size / 2);
             for (std::size_t i = 0; i < data.samples.size(); ++i)
-                data.samples[i] = static_cast<std::int16_t>(Le16(chunk + 8 + 2 * i));
+                data.samples[i] = static_cast<std::int16_t>(ReadLe16(chunk + 8 + 2 * i));
             if (data.channels < 1 || data.rate < 1) break;
             return data;
         }
