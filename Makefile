@@ -19,18 +19,15 @@ play: build
 	  echo "make play: no display here, so the autopilot played; open build/storyboard/index.html to see the run"; \
 	fi
 
-# The suites run as many tests at once as the machine has cores, and at least four.
-TEST_JOBS := $(shell n=$$(nproc); echo $$(( n > 4 ? n : 4 )))
-
 test: setup
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug
-	@ctest --preset debug -j $(TEST_JOBS)
+	@scripts/run-tests debug
 
 asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
-	@ctest --preset asan -j $(TEST_JOBS)
+	@scripts/run-tests asan
 
 check: build
 	build/release/heistline check content
