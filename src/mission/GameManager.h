@@ -183,7 +183,6 @@ private:
     Routine ExplosionChain(std::vector<Ref<GameObject>>& effects);
 
     void UnlockLibraryDoor(Ref<Animator>& door, const char* field);
-    void LeaveScene(std::string sceneName);
     void ShowHealthOnHud();
 
     Ref<DamageIndicatorHud> damageIndicator_;  // the scene's HUD, found when first needed
