@@ -17,6 +17,7 @@ void CheckAI::OnDisable() {
 }
 
 HL_REFLECT(CheckAI, Component) {
+    HL_CLASS_STATE(isShieldEnemy);
     HL_FIELDS(generateShieldEnemy);
 }
 

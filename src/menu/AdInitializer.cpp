@@ -135,6 +135,7 @@ void AdInitializer::showRewarded2(std::string name, std::function<void()> _succe
 }
 
 HL_REFLECT(AdInitializer, Component) {
+    HL_CLASS_STATE(isAdsReady, isInit);
     HL_METHODS(CustomStart, CheckInitilaisation, OnRewardedVideoAdLoadedEvent,
                OnRewardedVideoAdShowedEvent, OnRewardedAdFailedToShowEvent,
                OnRewardedAdFailedToLoadEvent);

@@ -441,6 +441,9 @@ void MainMenuManager::OnClaimPrize(DailyReward& screen, int day) {
 }
 
 HL_REFLECT(MainMenuManager, Component) {
+    HL_CLASS_STATE(selectedMissionMode, previousMissionMode);
+    // The mode it writes for the mission scene to read.
+    t.ClassState<&MenuGameMode::value>("MenuGameMode.value");
     HL_FIELDS(mainMenuPanel, weaponSelectionPanel, levelSelectionPanel, loadingScreen,
               watchVideoCashPopup, watchVideoDiamondPopup, weaponSelectionPlayer,
               rewardedVideoNotAvailablePanel, dailyRewardPanel, missionHighlighter, mainMenuGA,

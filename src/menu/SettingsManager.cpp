@@ -41,6 +41,7 @@ void SettingsManager::ToggleVibration(bool _value) {
 }
 
 HL_REFLECT(SettingsManager, Component) {
+    HL_CLASS_STATE(lastIsVibrate);
     HL_FIELDS(vibrationOnBtn, vibrationOffBtn, isVibrate);
     HL_METHODS(ToggleVibration);
 }

@@ -411,6 +411,7 @@ void EnemySpawnManager::OnStopDance() {
 }
 
 HL_REFLECT(EnemySpawnManager, Component) {
+    HL_CLASS_STATE(currentChapter, currentCheckpoint, isRespawn);
     HL_FIELDS(chapters, chapterInterior, player, playerSpawnPoint, playerTempSpawnPoint,
               startLookAtTarget, vehicleSpawnpoints, playerLuxuryHouseSpawnPoint,
               primaryEnvironment, secondaryEnvironment);

@@ -557,6 +557,7 @@ void GameManager::ActivateCutCallBtn() {
 }
 
 HL_REFLECT(GameManager, Component) {
+    HL_CLASS_STATE(isChapSelection);
     HL_FIELDS(_playerInput, _followCamera, _playerHealth, playerSkin, playerClothes, playerMasks,
               vestHealth, chapterTotalCash, duration, pauseBtn, pausePanel, tpsCanvas,
               instructionPanel, instructionText, objectivePanel, objectiveText, objectivePanelAnim,

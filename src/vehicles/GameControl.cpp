@@ -57,6 +57,8 @@ void GameControl::Jumping() {
 }
 
 HL_REFLECT(GameControl, Component) {
+    HL_CLASS_STATE(changeControlsToCar, changeControlsToBike, changeControlsToPlayer, accelFwd,
+                   accelBack, steerAmount, shift, brake, jump);
     HL_FIELDS(driving, controlMode, getInVehicle);
     HL_METHODS(GetInVehicle, GetOutVehicle, VehicleAccelForward, VehicleAccelBack, VehicleSteer,
                VehicleHandBrake, VehicleShift, Jumping);

@@ -19,7 +19,6 @@ class AdInitializerTest : public EngineTest {
 protected:
     void SetUp() override {
         AdInitializer::instance.Clear();
-        AdInitializer::isAdsReady = true;
         engine.trace().AddSink(recorder);
     }
     AdInitializer& MakeBridge() { return Create("AdInitializer").AddComponent<AdInitializer>(); }

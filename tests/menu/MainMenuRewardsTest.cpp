@@ -25,7 +25,6 @@ using test::MenuObjects;
 class MainMenuRewardsTest : public test::MenuTest {
 protected:
     MainMenuRewardsTest() {
-        AdInitializer::isAdsReady = true;
         // The seeding is covered elsewhere; these tests start from a known balance.
         PlayerPrefs::SetInt("FirstSession", 1);
         P::SetCash(100);
@@ -34,7 +33,6 @@ protected:
         ads.settings.loadDelay = 0.1;
         ads.settings.videoDuration = 1;
     }
-    ~MainMenuRewardsTest() override { AdInitializer::isAdsReady = true; }
 
     // Initialises the client and has one video loaded.
     void LoadVideo() {

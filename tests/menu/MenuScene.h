@@ -179,13 +179,12 @@ inline MenuObjects FindMenu(Scene& scene) {
 }
 
 // An engine with an in-memory profile, a recorded trace, the menu scene and a gameplay scene that
-// can be loaded by name, and the class-wide menu state reset around each test.
+// can be loaded by name, and the class-wide menu state as a new program has it.
 class MenuTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1 / 20.0;
 
     MenuTest() {
-        ResetClassWide();
         engine.trace().AddSink(trace);
         AudioClip clip;
         clip.name = "Click";
@@ -194,14 +193,6 @@ protected:
         scenes.Add("MainMenu", [this](Scene& s) { BuildMenuScene(s, click); });
         scenes.Add("Gameplay", [](Scene& s) { s.CreateObject("Mission"); });
         engine.SetSceneSource(scenes.Source());
-    }
-    ~MenuTest() override { ResetClassWide(); }
-
-    static void ResetClassWide() {
-        GameManager::isChapSelection = false;
-        MainMenuManager::selectedMissionMode = 0;
-        MainMenuManager::previousMissionMode = 0;
-        MenuGameMode::value = singlePlayer;
     }
 
     // Loads the menu scene as the game does and runs its first frame.

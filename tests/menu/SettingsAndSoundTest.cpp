@@ -14,8 +14,6 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { SettingsManager::lastIsVibrate = true; }
-    ~SettingsTest() override { SettingsManager::lastIsVibrate = true; }
 
     // The menu's settings with its two buttons as the scene shows them: vibration on.
     SettingsManager& BuildMenu() {

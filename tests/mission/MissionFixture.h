@@ -29,19 +29,8 @@ protected:
     static constexpr double kFrame = 1.0 / 64;  // adds up exactly, so due times land on frames
 
     MissionTest() {
-        ResetProgramState();
         engine.trace().AddSink(trace);
         engine.ResetScene("Gameplay");
-    }
-    ~MissionTest() override { ResetProgramState(); }
-
-    static void ResetProgramState() {
-        EnemySpawnManager::currentChapter = 0;
-        EnemySpawnManager::currentCheckpoint = 0;
-        EnemySpawnManager::isRespawn = false;
-        CheckAI::isShieldEnemy = false;
-        MenuGameMode::value = GameMode::singlePlayer;
-        SettingsManager::lastIsVibrate = true;
     }
 
     [[nodiscard]] Scene& scene() const { return engine.activeScene(); }

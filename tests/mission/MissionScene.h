@@ -34,20 +34,10 @@ protected:
     static constexpr double kFrame = 0.125;
 
     MissionScene() {
-        MenuGameMode::value = GameMode::singlePlayer;
-        EnemySpawnManager::currentChapter = 0;
-        EnemySpawnManager::currentCheckpoint = 0;
-        EnemySpawnManager::isRespawn = false;
-        GameManager::isChapSelection = false;
         scenes.Add("MainMenu", nullptr);
         scenes.Add("Gameplay", nullptr);
         engine.trace().AddSink(trace);
         engine.ResetScene("Gameplay");
-    }
-    ~MissionScene() override {
-        MenuGameMode::value = GameMode::singlePlayer;
-        EnemySpawnManager::isRespawn = false;
-        GameManager::isChapSelection = false;
     }
 
     GameObject& Make(std::string name, GameObject* parent = nullptr, bool active = true) {

@@ -39,7 +39,6 @@ protected:
     static constexpr int kPrimaryWeaponNumber = 3;  // the profile's primary weapon 0
 
     CallRig() {
-        ResetProgramState();
         engine.trace().AddSink(trace);
         engine.ResetScene("Gameplay");
         ring = &Clip("Ring", 1.5);
@@ -51,18 +50,7 @@ protected:
         lost = &Clip("Lost", 30);
         club = &Clip("Club", 200);
     }
-    ~CallRig() override {
-        Time::SetTimeScale(1);
-        ResetProgramState();
-    }
-
-    static void ResetProgramState() {
-        EnemySpawnManager::currentChapter = 0;
-        EnemySpawnManager::currentCheckpoint = 0;
-        EnemySpawnManager::isRespawn = false;
-        CheckAI::isShieldEnemy = false;
-        MenuGameMode::value = GameMode::singlePlayer;
-    }
+    ~CallRig() override { Time::SetTimeScale(1); }
 
     // A checkpoint whose call has the caller clip, `text` and the two flags.
     [[nodiscard]] CheckPoint CallStep(std::string text, bool first, bool next) const {

@@ -34,9 +34,6 @@ constexpr double kFrame = 1 / 60.0;
 // A gameplay scene around one sequencer; one chapter, sections added by each test.
 struct CutsceneRig {
     CutsceneRig() {
-        EnemySpawnManager::currentChapter = 0;
-        EnemySpawnManager::currentCheckpoint = 0;
-        EnemySpawnManager::isRespawn = false;
         engine.trace().AddSink(trace);
         scene = &engine.ResetScene("Gameplay");
 

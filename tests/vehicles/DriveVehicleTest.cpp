@@ -39,7 +39,6 @@ protected:
     static constexpr double kFrame = 1.0 / 50;
 
     DriveVehicleTest() {
-        ClearRequests();
         engine.ResetScene("Gameplay");
         auto& assets = engine.assets();
         assets.AddAnimationClip({"GetInCar", 1.0, false, {}});
@@ -68,14 +67,8 @@ protected:
         engine.Frame(kFrame);
     }
     ~DriveVehicleTest() override {
-        ClearRequests();
         engine.input().SetKey("F", false);
         Time::SetTimeScale(1);
-    }
-    static void ClearRequests() {
-        GameControl::changeControlsToCar = false;
-        GameControl::changeControlsToBike = false;
-        GameControl::changeControlsToPlayer = false;
     }
     GameObject& Make(std::string name, bool active = true) {
         GameObject& object = engine.activeScene().CreateObject(std::move(name));

@@ -15,19 +15,8 @@ class GameControlTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 64;  // 3 s is a whole number of frames
 
-    GameControlTest() {
-        ClearRequests();
-        engine.ResetScene("Gameplay");
-    }
-    ~GameControlTest() override {
-        ClearRequests();
-        Time::SetTimeScale(1);
-    }
-    static void ClearRequests() {
-        GameControl::changeControlsToCar = false;
-        GameControl::changeControlsToBike = false;
-        GameControl::changeControlsToPlayer = false;
-    }
+    GameControlTest() { engine.ResetScene("Gameplay"); }
+    ~GameControlTest() override { Time::SetTimeScale(1); }
     GameControl& Build() {
         return engine.activeScene().CreateObject("GameControl").AddComponent<GameControl>();
     }

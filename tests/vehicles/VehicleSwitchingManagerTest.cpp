@@ -34,16 +34,12 @@ protected:
     static constexpr double kFrame = 0.25;
 
     VehicleSwitchingTest() {
-        EnemySpawnManager::isRespawn = false;
-        EnemySpawnManager::currentChapter = 0;
         engine.trace().AddSink(trace);
         engine.ResetScene("Gameplay");
         onFootGraph = Graph("OnFoot");
         ridingGraph = Graph("Riding");
     }
     ~VehicleSwitchingTest() override {
-        EnemySpawnManager::isRespawn = false;
-        EnemySpawnManager::currentChapter = 0;
         Time::SetTimeScale(1);
     }
 

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
 namespace hl {
@@ -52,6 +53,9 @@ Engine::Engine(EngineOptions options)
     }
     active_->loaded_ = true;
     persistent_->loaded_ = true;
+    // An engine that is the only one starts where a program does: every type's class state at
+    // its starting value, so nothing one run left behind reaches the next in the same process.
+    if (!previous_) TypeInfo::ResetClassState();
     currentEngine = this;
 }
 

@@ -101,6 +101,11 @@ void TypeInfo::Register(const TypeInfo& type) {
     Registry()[type.name] = &type;
 }
 
+void TypeInfo::ResetClassState() {
+    for (const auto& [name, type] : Registry())
+        for (const ClassStateDesc& state : type->classState) state.reset();
+}
+
 const std::int64_t* EnumDesc::Find(std::string_view value) const {
     for (const auto& [n, v] : values)
         if (n == value) return &v;

@@ -44,6 +44,14 @@ struct ReadingDesc {
     void (*read)(const Component&, void* out) = nullptr;
 };
 
+// A class-wide value of the type (a static member) that game code changes while it runs, such as
+// the chapter the menu picked for the mission scene to read. Listed in the type's table with the
+// value the program starts with, so a new session starts from that value again.
+struct ClassStateDesc {
+    std::string_view name;
+    void (*reset)() = nullptr;
+};
+
 class TypeInfo {
 public:
     std::string_view name;
@@ -51,6 +59,7 @@ public:
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
     std::vector<ReadingDesc> readings;
+    std::vector<ClassStateDesc> classState;
     std::uint32_t callbacks = 0;
     std::unique_ptr<Component> (*create)() = nullptr;  // null for types a scene cannot add
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -66,6 +75,8 @@ public:
     [[nodiscard]] static const TypeInfo* Find(std::string_view typeName);
     [[nodiscard]] static std::vector<const TypeInfo*> All();
     static void Register(const TypeInfo& type);
+    // Puts every registered type's class state back to the value the program started with.
+    static void ResetClassState();
 };
 
 // Argument conversion for methods called by name.
@@ -175,6 +186,15 @@ public:
                                   }});
         return *this;
     }
+    // A static member listed as class state; its value now (when the table is built, as the
+    // program starts) is the one ResetClassState returns it to.
+    template <auto Static>
+    TypeBuilder& ClassState(std::string_view name) {
+        using V = std::remove_reference_t<decltype(*Static)>;
+        static const V initial = *Static;
+        info_.classState.push_back({name, [] { *Static = initial; }});
+        return *this;
+    }
     // For types the engine creates itself (the transform): scene files may not add them.
     TypeBuilder& NotAddable() {
         info_.create = nullptr;
@@ -246,5 +266,8 @@ public:                                                         \
     t.template Field<&std::remove_reference_t<decltype(t)>::Class::field>(#field);
 #define HL_METHOD_(method) \
     t.template Method<&std::remove_reference_t<decltype(t)>::Class::method>(#method);
+#define HL_CLASS_STATE_(member) \
+    t.template ClassState<&std::remove_reference_t<decltype(t)>::Class::member>(#member);
 #define HL_FIELDS(...) HL_FOR_EACH(HL_FIELD_, __VA_ARGS__)
+#define HL_CLASS_STATE(...) HL_FOR_EACH(HL_CLASS_STATE_, __VA_ARGS__)
 #define HL_METHODS(...) HL_FOR_EACH(HL_METHOD_, __VA_ARGS__)

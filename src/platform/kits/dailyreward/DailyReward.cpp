@@ -90,6 +90,7 @@ void DailyReward::OnEnable() {
 }
 
 HL_REFLECT(DailyReward, Component) {
+    HL_CLASS_STATE(onClaimPrize);
     HL_FIELDS(dayTiles, claimButton, rewardPanel, resetWhenMissed);
     HL_METHODS(ClaimPrize, Refresh);
 }

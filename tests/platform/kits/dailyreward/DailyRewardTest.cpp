@@ -42,7 +42,6 @@ protected:
             claims.push_back(day);
         };
     }
-    void TearDown() override { DailyReward::onClaimPrize = nullptr; }
 
     void SetToday(std::int64_t day) { DailyRewardClock::Of(engine).settings.today = day; }
     void Show() { screen->gameObject().SetActive(true); }
