@@ -1,5 +1,6 @@
 // Sound: mixing one second of the busiest scene (the mission track, a call's voice, the
-// motorbike's three motor layers, its tyres and boost, and eight shots a second) offline through
+// motorbike's three motor layers, its tyres and boost, a squealing car, a police siren and eight
+// rifle shots a second) offline through
 // the loopback device, as a ratio to one second of real time (budget <= 1%); and the time the
 // generator takes to make every clip of the content from scratch.
 #include <benchmark/benchmark.h>
@@ -76,8 +77,10 @@ Busy& Shared() {
         Source(e, "High", Clip(e, "BikeHigh"), {0, 0, 3}, true, 1.7);
         Source(e, "Tyres", Clip(e, "TyreRoll"), {0, 0, 3}, true);
         Source(e, "Boost", Clip(e, "BikeNitro"), {0, 0, 3}, true);
+        Source(e, "Squeal", Clip(e, "TyreSquealStreet"), {-6, 0, 12}, true);
+        Source(e, "Siren", Clip(e, "PoliceSiren"), {10, 0, 30}, true);
         b.gun = &Source(e, "Gun", nullptr, {4, 0, 10}, false);
-        b.shot = Clip(e, "CarDoorClose");
+        b.shot = Clip(e, "AssaultRifleShot");
         return b;
     }();
     return busy;
@@ -143,8 +146,8 @@ int main(int argc, char** argv) {
     }
     const double ratio = mixSecondNs.ns / 1e9;
     std::printf(
-        "mixing one second of the busiest scene (music, a call, the motorbike's five layers, %d "
-        "shots): %.2f ms = %.2f%% of real time (budget <= %.0f%%) %s\n",
+        "mixing one second of the busiest scene (music, a call, the motorbike's five layers, a "
+        "squeal, a siren, %d shots): %.2f ms = %.2f%% of real time (budget <= %.0f%%) %s\n",
         kShotsPerSecond, mixSecondNs.ns / 1e6, ratio * 100, kMixBudget * 100,
         bench::Verdict(ratio <= kMixBudget));
     std::printf("clip generation for the whole content: %zu clips (%.1f s of sound) in %.2f s\n",

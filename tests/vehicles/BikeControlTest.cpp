@@ -1088,11 +1088,12 @@ protected:
         if (!wav) ADD_FAILURE() << error;
         return &engine.assets().AddAudioClip({name, wav ? wav->seconds() : 0});
     }
-    // Frames heard; the gear of each frame is kept.
+    // Frames heard; the gear and motor speed of each frame are kept.
     void RideHeard(int frames) {
         for (int i = 0; i < frames; ++i) {
             Ride(1);
             gears.push_back(bike_->currentGear);
+            rpms.push_back(bike_->motorRPM);
             if (!mixer) continue;
             mixer->Follow(engine);
             mixer->Render(mixer->rate() / kFramesPerSecond, mix);
@@ -1102,6 +1103,7 @@ protected:
     std::unique_ptr<AlMixer> mixer;
     std::vector<std::int16_t> mix;
     std::vector<int> gears;
+    std::vector<float> rpms;
 };
 
 TEST_F(BikeHeardTest, TheEnginePitchRisesAsTheBikeAcceleratesAndDropsAtEachShift) {
@@ -1134,6 +1136,46 @@ TEST_F(BikeHeardTest, TheEnginePitchRisesAsTheBikeAcceleratesAndDropsAtEachShift
         EXPECT_NEAR(pitch(at + 0.35), before, before * 0.1) << "back once the gear is in";
     }
     EXPECT_GE(shifts, 3);
+}
+
+TEST_F(BikeHeardTest, AtItsRevLimiterTheMotorHoldsItsPitch) {
+    // A manual gearbox held in first gear at full throttle: the motor runs into its limiter, which
+    // drops it from 5500 to 5200 whenever it passes 5500.
+    BikeControl_MSK& b = MakeBike({.automatic = false, .mode = ControlMode_MSK::simple,
+                                   .wheelWeight = 600});
+    b.bikeSetting.LimitForwardSpeed = 200;
+    Ride(60);
+    b.bikeSounds.IdleEngine->SetClip(Generated("BikeIdle"));
+    b.bikeSounds.LowEngine->SetClip(Generated("BikeLow"));
+    b.bikeSounds.HighEngine->SetClip(Generated("BikeHigh"));
+    b.ShiftUp();  // neutral to first
+    ASSERT_EQ(b.currentGear, 1);
+    engine.input().SetAxis("Vertical", 1);
+    bool cut = false;
+    for (int i = 0; i < 10 * kFramesPerSecond && !cut; ++i) {
+        const float before = b.motorRPM;
+        Ride(1);
+        cut = b.motorRPM < before - 100;
+    }
+    ASSERT_TRUE(cut) << "the motor ran into its limiter";
+    const std::size_t from = mix.size();
+    RideHeard(2 * kFramesPerSecond);
+    ASSERT_TRUE(mixer);
+    EXPECT_EQ(b.currentGear, 1);
+    // Every step the motor overruns 5500 and the limiter drops it back.
+    for (std::size_t i = 0; i < rpms.size(); ++i) {
+        EXPECT_GE(rpms[i], 5200) << "at the limiter, frame " << i;
+        EXPECT_LE(rpms[i], 5500) << "at the limiter, frame " << i;
+    }
+    const std::vector<std::int16_t> held(mix.begin() + static_cast<std::ptrdiff_t>(from), mix.end());
+    const SoundMeasure m(held, 2, mixer->rate());
+    const auto pitch = [&](double at) { return m.DominantFrequency(at, at + 0.1, 100, 1000); };
+    const double first = pitch(0.2);
+    EXPECT_GT(first, 400) << "the high layer near its top note";
+    for (double at = 0.2; at < 1.85; at += 0.1) {
+        SCOPED_TRACE(testing::Message() << at << " s into the hold");
+        EXPECT_NEAR(pitch(at), first, first * 0.05) << "no drop, no warble";
+    }
 }
 
 }  // namespace

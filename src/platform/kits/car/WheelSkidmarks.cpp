@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Renderer.h"
 
@@ -29,7 +31,9 @@ WheelSkidmarks::WheelSkidmarks(const WheelSkidmarks& other)
       markPrefab(other.markPrefab),
       visibleMarks(other.visibleMarks),
       markWidth(other.markWidth),
-      maxMarkLength(other.maxMarkLength) {}
+      maxMarkLength(other.maxMarkLength),
+      audioSource(other.audioSource),
+      squeals(other.squeals) {}
 
 WheelCollider* WheelSkidmarks::wheel() const {
     return GetComponent<WheelCollider>();
@@ -51,23 +55,55 @@ void WheelSkidmarks::FixedUpdate() {
         });
         return;
     }
-    if (!w->isActiveAndEnabled()) return;
+    if (!w->isActiveAndEnabled()) {
+        Squeal(nullptr, 0);
+        return;
+    }
     WheelHit hit;
     const bool slid =
         w->GetGroundHit(hit) &&
         std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip)) > slipThreshold;
     if (!slid) {
         haveLast_ = false;
+        Squeal(nullptr, 0);
         return;
     }
     const double slip = std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip));
-    const std::size_t limit = static_cast<std::size_t>(std::max(0, maxMarks));
-    if (limit == 0) return;
     const double full = fullStrengthSlip > 1e-9 ? fullStrengthSlip : 1.0;
     const SkidMark mark{hit.point, std::clamp(slip / full, 0.0, 1.0)};
+    Squeal(&hit, mark.strength);
+    const std::size_t limit = static_cast<std::size_t>(std::max(0, maxMarks));
+    if (limit == 0) return;
     marks_.push_back(mark);
     while (marks_.size() > limit) marks_.pop_front();
     Show(mark, hit.normal, hit.forwardDir);
+}
+
+void WheelSkidmarks::OnDisable() {
+    Squeal(nullptr, 0);
+}
+
+void WheelSkidmarks::Squeal(const WheelHit* slide, double strength) {
+    AudioSource* sound = audioSource.get();
+    if (!sound) return;
+    AssetRef<AudioClip> clip;
+    if (const Collider* ground = slide ? slide->collider.get() : nullptr)
+        for (const TyreSqueal& squeal : squeals)
+            if (ground->tag() == squeal.tag) {
+                clip = squeal.clip;
+                break;
+            }
+    if (!clip) {
+        if (sound->isPlaying()) sound->Stop();
+        return;
+    }
+    // A slide onto another ground changes the clip, which stops the one playing.
+    if (sound->clip != clip) sound->SetClip(clip);
+    sound->SetVolume(strength);
+    if (!sound->isPlaying()) {
+        sound->SetLoop(true);
+        sound->Play();
+    }
 }
 
 void WheelSkidmarks::Show(const SkidMark& mark, const Vector3& normal, const Vector3& along) {
@@ -114,7 +150,7 @@ void WheelSkidmarks::Show(const SkidMark& mark, const Vector3& normal, const Vec
 
 HL_REFLECT(WheelSkidmarks, Component) {
     HL_FIELDS(slipThreshold, fullStrengthSlip, maxMarks, markPrefab, visibleMarks, markWidth,
-              maxMarkLength);
+              maxMarkLength, audioSource, squeals);
     HL_METHODS(ClearMarks);
 }
 

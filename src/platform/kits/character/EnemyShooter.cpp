@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -82,6 +83,7 @@ void EnemyShooter::Face(const GameObject& player) {
 void EnemyShooter::Fire(GameObject& player, HealthComponent& playerHealth) {
     const bool hit = Random::Shared().value() < hitChance;
     ++shots_;
+    if (AudioSource* sound = audioSource.get(); sound && shotSound) sound->PlayOneShot(shotSound);
     Trace& trace = Engine::current().trace();
     if (trace.enabled())
         trace.Emit("shot", {{"path", gameObject().path()},
@@ -92,7 +94,7 @@ void EnemyShooter::Fire(GameObject& player, HealthComponent& playerHealth) {
 }
 
 HL_REFLECT(EnemyShooter, Component) {
-    HL_FIELDS(fireInterval, hitChance, damage, range);
+    HL_FIELDS(fireInterval, hitChance, damage, range, audioSource, shotSound);
 }
 
 }  // namespace hl

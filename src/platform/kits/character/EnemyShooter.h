@@ -1,13 +1,16 @@
 // A simple enemy for the templates: faces the object tagged "Player" and, every fireInterval
 // seconds of game time, shoots at it when it is within range and both are alive. Each shot hits
-// with probability hitChance, rolled on the run's seeded random source.
+// with probability hitChance, rolled on the run's seeded random source. Every shot, hit or miss,
+// plays shotSound once on audioSource.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/data/Assets.h"
 
 namespace hl {
 
+class AudioSource;
 class HealthComponent;
 
 class EnemyShooter final : public Component {
@@ -31,6 +34,8 @@ class EnemyShooter final : public Component {
     double hitChance = 0.5;     // 0…1
     double damage = 10;
     double range = 30;  // metres
+    Ref<AudioSource> audioSource;  // optional: the shots are silent without one
+    AssetRef<AudioClip> shotSound;
 
 private:
     [[nodiscard]] GameObject* FindPlayer();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/character/CharacterMotor.h"
 
@@ -17,6 +18,8 @@ void HealthComponent::TakeHit(double damage) {
                                           " damage is not a number of points; ignored");
         return;
     }
+    if (Health > 0 && IsTakingDamage)
+        if (AudioSource* sound = audioSource.get(); sound && hitSound) sound->PlayOneShot(hitSound);
     Deal(damage);
 }
 
@@ -41,7 +44,7 @@ CharacterMotor* HealthComponent::motor() const {
 }
 
 HL_REFLECT(HealthComponent, Component) {
-    HL_FIELDS(Health, MaxHealth, DamageMultiplier, IsTakingDamage);
+    HL_FIELDS(Health, MaxHealth, DamageMultiplier, IsTakingDamage, audioSource, hitSound);
     HL_METHODS(TakeHit, Deal, NotifyHealthChanged);
 }
 

@@ -1,14 +1,18 @@
 // The character kit's health: current and maximum health, a damage multiplier and a switch that
 // makes the character ignore hits. Every hit goes through TakeHit, which hands its damage to the
 // overridable Deal once; a game extends what a hit and a death set in motion by overriding Deal.
+// A hit on a living character that takes damage plays hitSound once on audioSource.
 #pragma once
 
 #include <optional>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/Assets.h"
 
 namespace hl {
 
+class AudioSource;
 class CharacterMotor;
 
 class HealthComponent : public Component {
@@ -32,6 +36,8 @@ class HealthComponent : public Component {
     double MaxHealth = 100;
     double DamageMultiplier = 1;
     bool IsTakingDamage = true;
+    Ref<AudioSource> audioSource;  // optional: hits are silent without one
+    AssetRef<AudioClip> hitSound;
 
 private:
     std::optional<double> reported_;

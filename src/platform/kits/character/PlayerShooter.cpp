@@ -1,6 +1,7 @@
 // Shot timing and target choice.
 #include "platform/kits/character/PlayerShooter.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -31,6 +32,8 @@ void PlayerShooter::Update() {
         return;
     nextShotTime_ = Time::time() + weapon->fireInterval;
     ++shots_;
+    if (AudioSource* sound = audioSource.get(); sound && weapon->shotSound)
+        sound->PlayOneShot(weapon->shotSound);
 
     const Vector3 origin = transform().position();
     Vector3 ahead = transform().forward();
@@ -57,7 +60,7 @@ void PlayerShooter::Update() {
 }
 
 HL_REFLECT(PlayerShooter, Component) {
-    HL_FIELDS(weaponInput, aimCone);
+    HL_FIELDS(weaponInput, audioSource, aimCone);
     HL_METHODS(HoldFire);
 }
 

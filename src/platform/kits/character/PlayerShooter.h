@@ -1,7 +1,7 @@
 // The character kit's player fire: while the fire button is held (the "Fire1" input, or the HUD's
 // fire button) and a weapon is in hand, each shot hits the nearest living enemy within the
 // weapon's range and a narrow cone ahead of the player, through that enemy's health (one TakeHit
-// per shot).
+// per shot). Each shot plays the weapon's shotSound once on audioSource, over the shots before.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -9,6 +9,7 @@
 
 namespace hl {
 
+class AudioSource;
 class PlayerWeaponInput;
 
 class PlayerShooter final : public Component {
@@ -23,6 +24,7 @@ class PlayerShooter final : public Component {
     void Update() override;
 
     Ref<PlayerWeaponInput> weaponInput;
+    Ref<AudioSource> audioSource;  // optional: the shots are silent without one
     double aimCone = 6;  // degrees either side of straight ahead
 
 private:

@@ -4,7 +4,7 @@
 namespace hl {
 
 HL_REFLECT(WeaponStats, Component) {
-    HL_FIELDS(damage, fireInterval, range, loadedAmmo, spareAmmo);
+    HL_FIELDS(damage, fireInterval, range, loadedAmmo, spareAmmo, shotSound);
 }
 
 }  // namespace hl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/data/Assets.h"
 
 namespace hl {
 
@@ -14,6 +15,7 @@ class WeaponStats final : public Component {
     double range = 40;          // metres
     int loadedAmmo = 30;        // rounds in the weapon
     int spareAmmo = 90;         // rounds carried besides the loaded ones
+    AssetRef<AudioClip> shotSound;  // heard once per shot, from the shooter's audio source
 };
 
 }  // namespace hl

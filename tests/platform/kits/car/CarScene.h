@@ -27,9 +27,12 @@ inline nlohmann::json CarFragment(const std::string& file) {
 }
 
 // A scene with a 2 km ground box whose top is at y = 0, the car under "Vehicles" and its touch
-// layer under "Canvas", as the game's scenes place them.
+// layer under "Canvas", as the game's scenes place them. The tyres' squeals are declared with the
+// lengths of their generated files.
 inline std::string CarSceneText(const nlohmann::json& extraObjects = nlohmann::json::array()) {
     nlohmann::json scene;
+    scene["assets"]["audio"] = nlohmann::json::array(
+        {{{"name", "TyreSquealStreet"}, {"length", 1.5}}, {{"name", "TyreSquealGround"}, {"length", 1.5}}});
     scene["objects"] = nlohmann::json::array(
         {{{"name", "World"},
           {"children",
