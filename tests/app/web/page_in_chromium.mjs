@@ -1,11 +1,11 @@
 // The page in headless Chromium (WebGL2 through SwiftShader), driven through the DevTools
-// protocol: the splash is drawn on the canvas; no sound is made before the person's first gesture,
-// and a touch on the intro's skip button both starts it (the main menu's sounds play) and brings
-// the main menu; a reload continues the profile kept on IndexedDB (the intro is not
-// shown again); a touch on the menu's highway button starts the highway, where one finger holding
-// the accelerator and another the right arrow drive the car off; the autopilot plays chapter 1
-// to its mission-complete screen on the same profile, its music playing after a key; and the console stays free of errors
-// throughout.
+// protocol: the splash is drawn on the canvas; no sound is made before the person's first
+// gesture, and a touch on the intro's skip button both starts it and brings the main menu; a
+// reload continues the profile kept on IndexedDB (the intro is not shown again); a touch on the
+// menu's highway button starts the highway, where the car stands until one finger holds the
+// accelerator and another the right arrow, and then drives off; the autopilot plays chapter 1 to
+// its mission-complete screen on the same profile, its music playing after a key; a phone held
+// upright is asked to turn; and the console stays free of errors throughout.
 // Usage: node --experimental-websocket page_in_chromium.mjs --page build/web [--chromium PATH]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -208,9 +208,21 @@ let stop = null;
 await until("the autopilot's chapter 1", () => (stop = lines.find((l) => l.includes("; stopping"))));
 if (!stop.includes("1 chapter(s) played") || !lines.some((l) => l.includes("MissionCompletePanel")))
   await finish(`the autopilot did not win chapter 1 to its complete screen:\n${lines.join("\n")}`);
+
+// A phone held upright is asked to turn sideways; held sideways it shows the game.
+const turnHint = async (width, height) => {
+  await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 2, mobile: true });
+  await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await sleep(300);
+  return evaluate(`getComputedStyle(document.getElementById("turn")).display`);
+};
+const upright = await turnHint(390, 844), sideways = await turnHint(844, 390);
+if (upright !== "flex" || sideways !== "none")
+  await finish(`the turn hint shows ${upright} upright and ${sideways} sideways`);
 await sleep(500);
 if (problems.length) await finish(`the console has errors: ${problems.join(" | ")}`);
 console.log(`page_in_chromium: the splash drawn, the first touch started the sound and skipped the intro, ` +
   `the reload continued the profile, a menu touch and two fingers drove the car ${metres.toFixed(1)} m, ` +
-  `the autopilot won chapter 1 in ${((Date.now() - touchDone) / 1000).toFixed(0)} s; no console errors`);
+  `the autopilot won chapter 1 in ${((Date.now() - touchDone) / 1000).toFixed(0)} s, ` +
+  `an upright phone is asked to turn; no console errors`);
 await finish();
