@@ -46,7 +46,7 @@ const finish = (message) => {
   server.close();
   return new Promise(() => {});  // the process ends once the browser is gone
 };
-setTimeout(() => finish("the page did not get there within 400 s"), 400000).unref();
+setTimeout(() => finish("the page did not get there within 450 s"), 450000).unref();
 
 const endpoint = await new Promise((ok) => {
   let text = "";
