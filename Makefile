@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test check clean web web-serve
+.PHONY: setup play test build bench asan-test check clean web web-serve web-bench
 
 setup:
 	@scripts/setup
@@ -44,6 +44,10 @@ WEB_PORT ?= 8080
 web-serve: web
 	@echo "make web-serve: open http://localhost:$(WEB_PORT)/"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page's mid-wave frame as a ratio to the native one (both measured in one run), and its download.
+web-bench: setup
+	@bench/web_frame_cost.py
 
 clean:
 	rm -rf build

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerInput.h"
+#include "platform/ui/TouchStick.h"
 
 namespace hl {
 namespace {
@@ -81,15 +82,17 @@ void Recorder::Pointer(std::int64_t frame, const PointerAction& action) {
         if (!arg.is_null()) c["argument"] = std::move(arg);
         Add(frame, "call", std::move(c));
     };
+    const bool stick = action.object->GetComponent<TouchStick>() != nullptr;
     switch (action.kind) {
         case PointerAction::Kind::click:
             Click(frame, path);
             break;
+        // A stick's tilt reaches the game as the axes, which the inputs write down.
         case PointerAction::Kind::press:
-            call("HoldButton", "Press", nullptr);
+            call(stick ? "TouchStick" : "HoldButton", "Press", nullptr);
             break;
         case PointerAction::Kind::release:
-            call("HoldButton", "Release", nullptr);
+            call(stick ? "TouchStick" : "HoldButton", "Release", nullptr);
             break;
         case PointerAction::Kind::scrollHorizontal:
             call("ScrollView", "SetHorizontalNormalizedPosition", action.value);

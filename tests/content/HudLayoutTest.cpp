@@ -1,5 +1,5 @@
 // The gameplay and highway screens as their scene files lay them out: on landscape phones and on a
-// desktop window, every button and hold button of a screen lies on the screen, clear of the
+// desktop window, every button, hold button and touch stick of a screen lies on the screen, clear of the
 // others, and takes a pointer at its centre while its screen shows; the pause, complete, fail and
 // loading screens lie over every HUD layer and take the pointers meant for it; a pause button is
 // live and on top on foot, driving and riding; and a look that only decorates never takes a
@@ -17,13 +17,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneFile.h"
+#include "platform/input/PointerInput.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchStick.h"
 #include "platform/ui/UiLayout.h"
 #include "support/SceneFixtures.h"
+#include "vehicles/GameControl.h"
 
 namespace hl {
 namespace {
@@ -80,7 +83,9 @@ protected:
         if (!root.activeInHierarchy()) return;
         const Button* b = root.GetComponent<Button>();
         const HoldButton* h = root.GetComponent<HoldButton>();
-        if ((b && b->IsClickable()) || (h && h->IsPressable())) out.push_back(&root);
+        const TouchStick* t = root.GetComponent<TouchStick>();
+        if ((b && b->IsClickable()) || (h && h->IsPressable()) || (t && t->IsPressable()))
+            out.push_back(&root);
         for (const auto& child : root.children()) Buttons(*child, out);
     }
     std::vector<GameObject*> ButtonsOf(const std::vector<std::string>& paths) {
@@ -299,6 +304,36 @@ TEST_F(HudLayout, DecorationsLetPointersThrough) {
     // And a screen that means to stop the game does take them.
     for (const char* path : {"PausePanel", "MissionCompletePanel", "MissionFailPanel", "LoadingScreen"})
         EXPECT_TRUE(At(path).GetComponent<Image>()->raycastTarget) << path;
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+// The touch mode's way out of a vehicle: a tap on the car's or the motorbike's Get out button
+// asks the vehicle manager to leave (the seated player then gets out, as F does with the keys).
+TEST_F(HudLayout, TheVehicleLayersGetOutButtonAsksToLeave) {
+    Load("Gameplay");
+    for (const char* layer : {"CarCanvas", "BikeCanvas"}) {
+        SCOPED_TRACE(layer);
+        GameControl* control = GameControl::manager.get();
+        ASSERT_NE(control, nullptr);
+        control->controlMode = ControlMode::touch;
+        control->driving = true;
+        control->drivingTimer = 0;
+        Show({layer});
+        PointerInput pointer(engine);
+        pointer.SetScreenSize(1280, 720);
+        UiLayout::Lay(RenderWorld::Of(engine), 1280, 720, elements);
+        const Vector2 at = Centre(Element(At(std::string(layer) + "/GetOutBtn")).rect);
+        pointer.Down(1, at);
+        pointer.Up(1, at);
+        EXPECT_FALSE(control->driving);
+        EXPECT_TRUE(GameControl::changeControlsToPlayer);
+        GameControl::changeControlsToPlayer = false;
+    }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ CanvasView::~CanvasView() {
 bool CanvasView::FitToPage() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
-    pixelScale_ = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+    pixelScale_ = std::clamp(emscripten_get_device_pixel_ratio(), 0.25, kMostPixelScale);
     const int w = std::max(1, static_cast<int>(std::lround(cssWidth * pixelScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssHeight * pixelScale_)));
     if (w == width_ && h == height_) return false;

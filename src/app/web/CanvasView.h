@@ -27,7 +27,10 @@ public:
     [[nodiscard]] Picture ReadPixels() override;
     [[nodiscard]] int width() const override { return width_; }
     [[nodiscard]] int height() const override { return height_; }
-    // Device pixels per CSS pixel (the positions of pointer events are in CSS pixels).
+    // Pixels drawn per CSS pixel (the positions of pointer events are in CSS pixels): the
+    // device's, at most kMostPixelScale, since a phone's 3 or more would draw over twice the
+    // pixels for a sharpness nobody sees at arm's length.
+    static constexpr double kMostPixelScale = 2;
     [[nodiscard]] double pixelScale() const { return pixelScale_; }
 
 private:

@@ -3,6 +3,10 @@
 // from the browser's animation frames: each turn takes the hands' inputs, runs the fixed-step
 // frames the wall clock is due, draws one picture, and writes the profile through to storage
 // at the end of each frame that changed it. Frames keep the session's fixed step, as in the desktop window.
+// The address may ask for the autopilot (?autopilot), to stop after a number of chapters won
+// (&chapters=N) and to run the frames as fast as they run instead of at the wall clock's pace
+// (&fast). The mix plays through the browser's OpenAL (Web Audio) from the page's sound files; browsers
+// hold a page's sound until the person first touches, clicks or types, so it starts then.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,8 +18,15 @@
 
 #include "app/PlayRun.h"
 #include "app/web/CanvasView.h"
+#include "app/sound/RunSound.h"
 #include "app/web/WebInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 
 namespace {
 
@@ -23,15 +34,19 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kProfileDir = "/profile";
 // The bundled content, with the sound files beside it in /sounds (the page's file system).
 constexpr const char* kContentDir = "/content";
+constexpr const char* kSoundsDir = "/sounds";
 constexpr int kMostFramesATurn = 4;
 constexpr double kGiveUpCatchingUp = 0.25;  // seconds behind the wall clock
+constexpr double kFastTurn = 0.05;           // seconds of frames a fast turn runs before drawing
 
 struct Page {
     std::unique_ptr<hl::CanvasView> view;
     std::unique_ptr<hl::PlayRun> run;
     std::unique_ptr<hl::WebInput> input;
+    std::unique_ptr<hl::RunSound> sound;
     double nextFrame = 0;
     bool person = true;
+    bool fast = false;  // frames as fast as they run, not at the wall clock's pace
 };
 
 Page& ThePage() {
@@ -96,6 +111,15 @@ EM_JS(void, MountProfile, (const char* dir), {
 EM_JS(int, AutopilotAsked, (), {
     return new URLSearchParams(location.search).has("autopilot") ? 1 : 0;
 });
+// A number the page's address gives (…?autopilot&chapters=1); 0 when it gives none.
+EM_JS(int, AddressNumber, (const char* name), {
+    const value = parseInt(new URLSearchParams(location.search).get(UTF8ToString(name)), 10);
+    return value > 0 ? value : 0;
+});
+// True when the address asks for frames as fast as the browser runs them (…?autopilot&fast).
+EM_JS(int, FastAsked, (), {
+    return new URLSearchParams(location.search).has("fast") ? 1 : 0;
+});
 
 // The page shows the reason a session could not start or ended.
 EM_JS(void, ShowStop, (const char* why), {
@@ -110,6 +134,29 @@ EM_JS(void, NoteTurn, (double milliseconds, int frames), {
     stats.frames += frames;
     stats.milliseconds += milliseconds;
 });
+// The sound starts at the person's first gesture (the end of a touch: a touch's start does not
+// count as a gesture on every phone; a click; a key): the mixer, and with it the browser's audio
+// context, is made inside that event, where browsers let a page's sound play. A context the
+// browser suspends later is resumed at the next gesture. Module.soundState() tells the state and
+// how many of the mixer's sources are playing, for the tests.
+EM_JS(void, StartSoundOnGesture, (), {
+    const gesture = () => {
+        if (!Module.soundStarted) {
+            Module.soundStarted = true;
+            Module._StartSound();
+        }
+        for (const c of Object.values(AL.contexts || {}))
+            if (c && c.audioCtx && c.audioCtx.state !== "running") c.audioCtx.resume().catch(() => {});
+    };
+    for (const type of ["touchend", "mousedown", "keydown"])
+        document.addEventListener(type, gesture, {capture: true, passive: true});
+    Module.soundState = () => {
+        const c = AL.currentCtx;
+        if (!c) return {state: "none", playing: 0};
+        const playing = Object.values(c.sources).filter((s) => s && s.state === 0x1012).length;
+        return {state: c.audioCtx.state, playing: playing};
+    };
+});
 // clang-format on
 
 void Turn() {
@@ -121,9 +168,14 @@ void Turn() {
     const double step = page.run->session().frameTime();
     int frames = 0;
     std::optional<std::string> why;
-    while (now >= page.nextFrame && frames < kMostFramesATurn && !why) {
+    const auto due = [&] {
+        if (page.fast) return emscripten_get_now() / 1000.0 - now < kFastTurn;
+        return now >= page.nextFrame && frames < kMostFramesATurn;
+    };
+    while (due() && !why) {
         if (page.person) page.input->BeginFrame();
         why = page.run->Frame();
+        if (page.sound) page.sound->AfterFrame(engine, step);
         SyncProfile(kProfileDir);
         page.nextFrame += step;
         ++frames;
@@ -156,6 +208,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void StartSession() {
     hl::PlayOptions play;
     page.person = !AutopilotAsked();
     play.autopilotPlays = !page.person;
+    play.chapters = AddressNumber("chapters");
+    page.fast = !page.person && FastAsked();
     if (page.person) play.maxSeconds = std::numeric_limits<double>::infinity();
     try {
         page.run = std::make_unique<hl::PlayRun>(session, play, std::cout, std::cerr);
@@ -164,6 +218,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void StartSession() {
             return;
         }
         page.input = std::make_unique<hl::WebInput>(page.run->session().engine(), kCanvas);
+        StartSoundOnGesture();
         page.run->Start();
     } catch (const std::exception& e) {
         ShowStop(e.what());
@@ -172,6 +227,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE void StartSession() {
     page.view->Draw(page.run->session().engine());
     page.nextFrame = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(Turn, 0, false);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void StartSound() {
+    Page& page = ThePage();
+    if (!page.sound) page.sound = hl::RunSound::ToDevice(kSoundsDir, std::cerr);
+}
+
+// Where an object of the active scene is, for the tests and a look from the console
+// (Module.ccall("ObjectPlace", "string", ["string"], ["Canvas/PauseBtn"])): its world position
+// and, for an element of a live screen-space canvas, its rectangle in CSS pixels from the canvas's
+// top left; "" when the scene has no such object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ObjectPlace(const char* path) {
+    static std::string out;
+    out.clear();
+    Page& page = ThePage();
+    if (!page.run || !page.view) return out.c_str();
+    hl::Engine& engine = page.run->session().engine();
+    const hl::GameObject* object = engine.activeScene().Find(path);
+    if (!object) return out.c_str();
+    const hl::Vector3 at = object->transform().position();
+    out = "{\"world\":[" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
+          std::to_string(at.z) + "]";
+    std::vector<hl::UiElement> elements;
+    hl::UiLayout::Lay(hl::RenderWorld::Of(engine), page.view->width(), page.view->height(), elements);
+    for (const hl::UiElement& e : elements) {
+        if (e.object != object || e.canvas->renderMode != hl::RenderMode::screenSpaceOverlay) continue;
+        const double k = page.view->pixelScale(), h = page.view->height();
+        out += ",\"screen\":[" + std::to_string(e.rect.xMin() / k) + "," +
+               std::to_string((h - e.rect.yMax()) / k) + "," + std::to_string(e.rect.xMax() / k) +
+               "," + std::to_string((h - e.rect.yMin()) / k) + "]";
+        break;
+    }
+    out += "}";
+    return out.c_str();
 }
 
 int main() {

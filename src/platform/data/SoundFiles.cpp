@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/data/LittleEndian.h"
@@ -22,10 +23,22 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 }
 
 std::filesystem::path ClipFile(const std::filesystem::path& sounds, const AudioClip& clip) {
-    return sounds / (clip.name + ".wav");
+    return hl::ClipFile(sounds, clip.name);
+}
+
+std::optional<double> ClipSeconds(const std::filesystem::path& file, std::string& error) {
+    return file.extension() == ".ogg" ? OggSeconds(file, error) : WavSeconds(file, error);
 }
 
 }  // namespace
+
+std::filesystem::path ClipFile(const std::filesystem::path& sounds, const std::string& clip) {
+    std::filesystem::path wav = sounds / (clip + ".wav");
+    std::error_code ec;
+    if (std::filesystem::exists(wav, ec)) return wav;
+    std::filesystem::path ogg = sounds / (clip + ".ogg");
+    return std::filesystem::exists(ogg, ec) ? ogg : wav;
+}
 
 std::optional<std::filesystem::path> SoundsOf(const std::filesystem::path& contentDir) {
     std::error_code ec;
@@ -80,6 +93,36 @@ std::optional<double> WavSeconds(const std::filesystem::path& file, std::string&
     return std::nullopt;
 }
 
+std::optional<double> OggSeconds(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be opened";
+        return std::nullopt;
+    }
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    // The first page: 27 header bytes, its segment table, then the identification packet
+    // ("\x01vorbis", the version, the channels, the rate).
+    if (data.size() < 28 || data.compare(0, 4, "OggS") != 0) {
+        error = file.string() + ": not an Ogg file";
+        return std::nullopt;
+    }
+    const std::size_t packet = 27 + bytes[26];
+    if (data.size() < packet + 16 || data.compare(packet, 7, "\x01vorbis") != 0) {
+        error = file.string() + ": expected a Vorbis identification header on its first page";
+        return std::nullopt;
+    }
+    const std::uint32_t rate = ReadLe32(bytes + packet + 12);
+    const std::size_t last = data.rfind("OggS");
+    if (rate == 0 || last + 14 > data.size()) {
+        error = file.string() + ": no sample rate or no last page";
+        return std::nullopt;
+    }
+    const std::uint64_t frames = ReadLe32(bytes + last + 6) |
+                                 (static_cast<std::uint64_t>(ReadLe32(bytes + last + 10)) << 32);
+    return static_cast<double>(frames) / rate;
+}
+
 void ReadClipLengths(std::vector<AudioClip>& clips,
                      const std::optional<std::filesystem::path>& sounds,
                      const std::string& sceneFile, std::vector<SceneIssue>& issues) {
@@ -87,7 +130,7 @@ void ReadClipLengths(std::vector<AudioClip>& clips,
         std::error_code ec;
         if (sounds && std::filesystem::exists(ClipFile(*sounds, clip), ec)) {
             std::string why;
-            if (const std::optional<double> seconds = WavSeconds(ClipFile(*sounds, clip), why))
+            if (const std::optional<double> seconds = ClipSeconds(ClipFile(*sounds, clip), why))
                 clip.length = *seconds;
             else
                 issues.push_back({sceneFile, "/assets/audio",

@@ -1,5 +1,6 @@
 // The sound files of a content folder: where they are, and the lengths of the clips a scene
-// declares, read from the files' wave headers.
+// declares, read from the files' headers. A clip's file is <sounds>/<name>.wav, or, where there
+// is none (the page's smaller sound files), <sounds>/<name>.ogg.
 //
 // The rule for where they are: the folder `sounds` beside the content folder (an installed or
 // packaged game: share/heistline/content and share/heistline/sounds), else, for the content the
@@ -24,7 +25,16 @@ namespace hl {
 [[nodiscard]] std::optional<double> WavSeconds(const std::filesystem::path& file,
                                                std::string& error);
 
-// Gives every clip the length of its file, <sounds>/<name>.wav. A clip without a file keeps the
+// Seconds of sound in an Ogg Vorbis file: the last page's granule position (sample frames) over
+// the rate of its identification header; null with the reason when it is not such a file.
+[[nodiscard]] std::optional<double> OggSeconds(const std::filesystem::path& file,
+                                               std::string& error);
+
+// The file of a clip in a sounds folder: <name>.wav, else <name>.ogg when only that exists.
+[[nodiscard]] std::filesystem::path ClipFile(const std::filesystem::path& sounds,
+                                             const std::string& clip);
+
+// Gives every clip the length of its file (ClipFile). A clip without a file keeps the
 // length its scene declares; a clip with neither (no sounds folder, or no file in it, and no
 // declared length) is an issue of `sceneFile`, as is a file that cannot be read.
 void ReadClipLengths(std::vector<AudioClip>& clips,

@@ -14,6 +14,7 @@
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchStick.h"
 
 namespace hl {
 namespace {
@@ -112,6 +113,18 @@ void PointerInput::Down(int id, Vector2 point, PointerButton button) {
         return;
     }
     GameObject& object = *hit->object;
+    if (TouchStick* stick = object.GetComponent<TouchStick>(); stick && stick->isActiveAndEnabled()) {
+        if (stick->IsPressable() && !stick->isHeld()) {
+            Tell(PointerAction::Kind::press, object);
+            if (stick->Press()) {
+                pointer.stick = stick;
+                pointer.stickRect = hit->rect;
+                pointer.stickScale = hit->scale > 0 ? hit->scale : 1;
+                Tilt(pointer, point);
+            }
+        }
+        return;
+    }
     if (HoldButton* hold = LiveHoldButton(object)) {
         if (hold->IsPressable() && !hold->isHeld()) {
             Tell(PointerAction::Kind::press, object);
@@ -153,6 +166,27 @@ void PointerInput::Move(int id, Vector2 point) {
     pointer.last = point;
     if (pointer.scroll && pointer.dragged) Scroll(pointer, point);
     if (pointer.slider) Slide(pointer, point);
+    if (pointer.stick) Tilt(pointer, point);
+}
+
+void PointerInput::Tilt(Pointer& pointer, Vector2 point) {
+    TouchStick* stick = pointer.stick.get();
+    const Rect& r = pointer.stickRect;
+    if (!stick) return;
+    const Vector2 centre{r.xMin() + r.width / 2, r.yMin() + r.height / 2};
+    stick->Drag((point - centre) / pointer.stickScale,
+                std::min(r.width, r.height) / 2 / pointer.stickScale);
+}
+
+void PointerInput::Release(Pointer& pointer) {
+    if (HoldButton* hold = pointer.held.get(); hold && hold->isHeld()) {
+        Tell(PointerAction::Kind::release, hold->gameObject());
+        hold->Release();
+    }
+    if (TouchStick* stick = pointer.stick.get(); stick && stick->isHeld()) {
+        Tell(PointerAction::Kind::release, stick->gameObject());
+        stick->Release();
+    }
 }
 
 void PointerInput::Slide(Pointer& pointer, Vector2 point) {
@@ -194,10 +228,7 @@ void PointerInput::Up(int id, Vector2 point) {
     Move(id, point);
     Pointer pointer = it->second;
     pointers_.erase(it);
-    if (HoldButton* hold = pointer.held.get(); hold && hold->isHeld()) {
-        Tell(PointerAction::Kind::release, hold->gameObject());
-        hold->Release();
-    }
+    Release(pointer);
     Button* pressed = pointer.pressed.get();
     if (!pressed) return;
     pressed->pointer.pressed = false;
@@ -213,10 +244,7 @@ void PointerInput::Cancel(int id) {
     if (it == pointers_.end()) return;
     Pointer pointer = it->second;
     pointers_.erase(it);
-    if (HoldButton* hold = pointer.held.get(); hold && hold->isHeld()) {
-        Tell(PointerAction::Kind::release, hold->gameObject());
-        hold->Release();
-    }
+    Release(pointer);
     if (Button* b = pointer.pressed.get()) b->pointer.pressed = false;
 }
 
@@ -261,6 +289,13 @@ bool PointerInput::HoldsWorld(int id) const {
     auto it = pointers_.find(id);
     return it != pointers_.end() && it->second.onWorld &&
            it->second.button == PointerButton::primary;
+}
+
+Vector2 PointerInput::StickTilt() const {
+    Vector2 sum;
+    for (const auto& [id, pointer] : pointers_)
+        if (const TouchStick* stick = pointer.stick.get(); stick && stick->isHeld()) sum += stick->tilt();
+    return {std::clamp(sum.x, -1.0, 1.0), std::clamp(sum.y, -1.0, 1.0)};
 }
 
 bool PointerInput::AnyHoldsWorld() const {

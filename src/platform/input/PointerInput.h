@@ -1,6 +1,8 @@
 // Pointers on the screen (the mouse, fingers) turned into what the game sees: a press and release
 // on a button clicks it, a hold button stays held while its pointer is down, a drag on a scroll
-// view scrolls it, and a drag on the world is the swipe that turns the player ("Mouse X").
+// view scrolls it, a drag from a touch stick tilts it, and a drag on the world is the swipe that
+// turns the player ("Mouse X"). Each pointer does its own one of these, so several fingers at once
+// walk, turn, fire and aim.
 #pragma once
 
 #include <functional>
@@ -19,6 +21,7 @@ class GameObject;
 class HoldButton;
 class ScrollView;
 class Slider;
+class TouchStick;
 
 // Left and right mouse buttons; a finger presses like the left button.
 enum class PointerButton { primary, secondary };
@@ -62,6 +65,8 @@ public:
     // True while that pointer is down on the world (not on the UI), the left button or a finger.
     [[nodiscard]] bool HoldsWorld(int id) const;
     [[nodiscard]] bool AnyHoldsWorld() const;
+    // The tilt of the touch sticks held now (summed, each axis within −1…1).
+    [[nodiscard]] Vector2 StickTilt() const;
     [[nodiscard]] Vector2 screenSize() const { return {width_, height_}; }
 
     // Degrees a swipe over the whole height of the screen turns the player.
@@ -79,6 +84,9 @@ private:
         Ref<ScrollView> scroll;
         Ref<Slider> slider;  // an interactable slider pressed: the pointer sets its value
         Rect sliderRect;     // where it lies on the screen
+        Ref<TouchStick> stick;
+        Rect stickRect;          // the pad on the screen
+        double stickScale = 1;   // screen pixels per reference unit
         Vector2 scrollStart;  // the view's normalized position at the press
         Vector2 overflow;     // screen pixels of the content that do not fit the view
     };
@@ -89,6 +97,9 @@ private:
     void FindScroll(const UiElement* hit, Vector2 point, Pointer& pointer) const;
     void Scroll(Pointer& pointer, Vector2 point);
     void Slide(Pointer& pointer, Vector2 point);
+    static void Tilt(Pointer& pointer, Vector2 point);
+    // What the pointer holds (a hold button, a stick) lets go.
+    void Release(Pointer& pointer);
     void SetHover(GameObject* object);
     void Tell(PointerAction::Kind kind, GameObject& object, double value = 0);
 

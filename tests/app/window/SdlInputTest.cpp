@@ -156,6 +156,33 @@ TEST(SdlInputTest, HeldWWalksThePlayerAndLettingGoStopsIt) {
     EXPECT_LT(Vector3::Distance(player.position(), stopped), 0.05);
 }
 
+TEST(SdlInputTest, TheMouseOnTheOnScreenStickWalksThePlayerAndLettingGoStopsIt) {
+    WindowedRun run(StartAt("Gameplay", 1), test::WindowSession(), 640, 360);
+    ASSERT_TRUE(run.ok()) << run.error;
+    ASSERT_TRUE(ToTheWheel(run)) << run.stopped;
+    const std::optional<Rect> stick = run.RectOf("Canvas/TpsCanvas/MoveStick");
+    ASSERT_TRUE(stick) << "the on-foot layer shows its stick";
+    Transform& player = Player()->transform();
+    const Vector3 start = player.position();
+    const Vector3 ahead = player.forward();
+    // Pressed at the centre and dragged to the top edge: fully forward.
+    run.MouseMove(run.ToWindow(stick->center()));
+    run.MouseButton(run.ToWindow(stick->center()), true);
+    const Vector2 top{stick->center().x, stick->yMax() - 1};
+    run.MouseMove(run.ToWindow(top));
+    run.Step(60);
+    EXPECT_GT(run.engine().input().Axis("Vertical"), 0.9);
+    EXPECT_NEAR(run.engine().input().Axis("Horizontal"), 0, 0.05);
+    EXPECT_GT(Vector3::Dot(player.position() - start, ahead), 1.0) << "the player walked forward";
+    EXPECT_TRUE(run.Traced("press", "Canvas/TpsCanvas/MoveStick"));
+    run.MouseButton(run.ToWindow(top), false);
+    run.Step(2);
+    const Vector3 stopped = player.position();
+    run.Step(30);
+    EXPECT_EQ(run.engine().input().Axis("Vertical"), 0);
+    EXPECT_LT(Vector3::Distance(player.position(), stopped), 0.05);
+}
+
 TEST(SdlInputTest, APadsStickWalksThePlayerAndItsStartPausesTheMission) {
     WindowedRun run(StartAt("Gameplay", 1), test::WindowSession(), 320, 180);
     ASSERT_TRUE(run.ok()) << run.error;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/data/SceneFile.h"
+#include "platform/audio/al/OggFile.h"
 #include "platform/audio/al/WavFile.h"
 #include "support/ScratchDir.h"
 
@@ -110,6 +112,60 @@ TEST_F(SoundFilesTest, TheCheckReportsEveryClipNothingMakes) {
     EXPECT_NE(issues[0].message.find("clip \"Theme\" is named but nothing makes it"),
               std::string::npos)
         << issues[0].message;
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+// The page's sound files are Ogg Vorbis made from the wave files by sox: a clip keeps the wave
+// file's length to the sample frame, and the mixer's reader gives back as many frames.
+TEST_F(SoundFilesTest, AnOggVorbisClipHasItsWaveFilesLengthAndFrames) {
+    for (const double seconds : {0.35, 1.0 + 37.0 / 22050}) {
+        SCOPED_TRACE(seconds);
+        Wav("Line", 22050, 1, seconds);
+        const std::filesystem::path wav = sounds() / "Line.wav", ogg = sounds() / "Line.ogg";
+        ASSERT_EQ(std::system(("sox -V1 '" + wav.string() + "' -C 2 '" + ogg.string() + "'").c_str()), 0);
+        std::string error;
+        const std::optional<double> waveSeconds = WavSeconds(wav, error);
+        const std::optional<double> oggSeconds = OggSeconds(ogg, error);
+        ASSERT_TRUE(waveSeconds && oggSeconds) << error;
+        EXPECT_EQ(*oggSeconds, *waveSeconds);
+        const std::optional<WavData> decoded = ReadClip(ogg, error);
+        ASSERT_TRUE(decoded) << error;
+        EXPECT_EQ(decoded->samples.size(), ReadWav(wav, error)->samples.size());
+        // Where only the Ogg file is, it is the clip's file.
+        EXPECT_EQ(ClipFile(sounds(), "Line"), wav);
+        std::filesystem::remove(wav);
+        EXPECT_EQ(ClipFile(sounds(), "Line"), ogg);
+        std::vector<AudioClip> clips{{"Line", 0}};
+        std::vector<SceneIssue> issues;
+        ReadClipLengths(clips, sounds(), "Menu.json", issues);
+        EXPECT_TRUE(issues.empty());
+        EXPECT_EQ(clips[0].length, *waveSeconds);
+        std::filesystem::remove(ogg);
+    }
+}
+
+TEST_F(SoundFilesTest, AnOggFileThatIsNotVorbisIsAnError) {
+    struct Case {
+        std::string bytes, expected;
+    };
+    const Case cases[] = {
+        {"not an ogg", "not an Ogg file"},
+        {std::string("OggS") + std::string(22, '\0') + std::string(1, '\1') + "x" +
+             std::string(40, 'y'),
+         "expected a Vorbis identification header"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(sounds() / "Click.ogg", c.bytes);
+        std::string error;
+        EXPECT_FALSE(OggSeconds(sounds() / "Click.ogg", error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(ReadClip(sounds() / "Click.ogg", error));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchStick.h"
 #include "support/core/EngineTest.h"
 
 namespace hl {
@@ -325,6 +326,73 @@ TEST_F(PointerInputTest, AnInteractableSliderTakesThePointersPlaceAlongIt) {
     Click({300, 120});
     EXPECT_DOUBLE_EQ(volume.value(), 0);
     EXPECT_EQ(clicked, (std::vector<std::string>{"Behind"}));
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+// The walking stick: a 200-pixel pad (radius 100) at the bottom left, its knob in the middle.
+class TouchStickTest : public PointerInputTest {
+protected:
+    TouchStickTest() : pad(Ui("Stick", &canvas, {50, 50, 200, 200})), knob(Ui("Knob", &pad, {})) {
+        pad.AddComponent<Image>();
+        RectTransform* k = knob.GetComponent<RectTransform>();
+        k->anchorMin = k->anchorMax = k->pivot = {0.5, 0.5};
+        stick.knob = k;
+    }
+    GameObject& pad;
+    GameObject& knob;
+    TouchStick& stick = pad.AddComponent<TouchStick>();
+};
+
+TEST_F(TouchStickTest, AFingerTiltsTheStickTowardsWhereItIsDraggedUpToThePadsEdge) {
+    struct Case {
+        Vector2 at;
+        Vector2 tilt;
+    };
+    const Case cases[] = {
+        {{150, 150}, {0, 0}},       {{200, 150}, {0.5, 0}},   {{150, 75}, {0, -0.75}},
+        {{155, 150}, {0, 0}},       {{450, 150}, {1, 0}},     {{50, 250}, {-0.7071, 0.7071}},
+    };
+    pointer.Down(1, {150, 150});
+    ASSERT_TRUE(stick.isHeld());
+    for (const Case& c : cases) {
+        pointer.Move(1, c.at);
+        SCOPED_TRACE(testing::Message() << "at " << c.at.x << ", " << c.at.y);
+        EXPECT_NEAR(stick.tilt().x, c.tilt.x, 1e-4);
+        EXPECT_NEAR(stick.tilt().y, c.tilt.y, 1e-4);
+        EXPECT_NEAR(pointer.StickTilt().x, c.tilt.x, 1e-4);
+    }
+    // The knob shows the tilt, at most at the edge.
+    EXPECT_NEAR(knob.GetComponent<RectTransform>()->anchoredPosition.x, -70.71, 0.01);
+    pointer.Up(1, {50, 250});
+    EXPECT_FALSE(stick.isHeld());
+    EXPECT_EQ(stick.tilt().x, 0);
+    EXPECT_EQ(pointer.StickTilt().y, 0);
+    EXPECT_EQ(knob.GetComponent<RectTransform>()->anchoredPosition.x, 0);
+}
+
+TEST_F(TouchStickTest, OneFingerWalksWhileOthersFireAndSwipe) {
+    HoldButton& fire = Ui("Fire", &canvas, {1100, 50, 120, 200}).AddComponent<HoldButton>();
+    pointer.Down(1, {150, 150});
+    pointer.Down(2, {1150, 100});
+    pointer.Down(3, {600, 400});
+    pointer.Move(1, {150, 250});
+    pointer.Move(3, {650, 400});
+    pointer.BeginFrame();
+    EXPECT_TRUE(fire.isHeld());
+    EXPECT_EQ(pointer.StickTilt().y, 1);
+    EXPECT_DOUBLE_EQ(engine.input().Axis("Mouse X"), 50 * 180 / kHeight);  // the stick turns nothing
+    // The stick's layer hides under the finger: it centres, and the finger's release is no press.
+    pad.SetActive(false);
+    EXPECT_EQ(pointer.StickTilt().y, 0);
+    pointer.Up(1, {150, 250});
+    pointer.Cancel(2);
+    EXPECT_EQ(Events("press"), (std::vector<std::string>{"Canvas/Stick", "Canvas/Fire"}));
+    EXPECT_EQ(Events("release"), (std::vector<std::string>{"Canvas/Stick", "Canvas/Fire"}));
 }
 
 }  // namespace

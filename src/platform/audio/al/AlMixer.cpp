@@ -2,9 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (over Web Audio) plays on the page; it has no loopback device.
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#else
 #include <AL/alext.h>
-
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +18,12 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioWorld.h"
+#include "platform/audio/al/OggFile.h"
 #include "platform/audio/al/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/data/SoundFiles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 
@@ -47,15 +53,19 @@ ALint StateOf(ALuint source) {
 
 // ALSA's own complaints when there is no sound card (which OpenAL tries): the mixer reports the
 // missing device once, in its own words.
+#ifndef __EMSCRIPTEN__
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void QuietBackends() {
+#ifndef __EMSCRIPTEN__
     // OpenAL's log level is read when it starts; a level the user set stays.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
         if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
             set(QuietAlsa);
+#endif
 }
 
 }  // namespace
@@ -114,6 +124,12 @@ std::unique_ptr<AlMixer> AlMixer::OpenDevice(const std::filesystem::path& sounds
 
 std::unique_ptr<AlMixer> AlMixer::OpenLoopback(const std::filesystem::path& sounds,
                                                std::string& error, int rate) {
+#ifdef __EMSCRIPTEN__
+    (void)sounds;
+    (void)rate;
+    error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
+    return nullptr;
+#else
     QuietBackends();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
@@ -140,6 +156,7 @@ std::unique_ptr<AlMixer> AlMixer::OpenLoopback(const std::filesystem::path& soun
         return nullptr;
     }
     return std::unique_ptr<AlMixer>(new AlMixer(std::move(device), sounds, rate));
+#endif
 }
 
 AlMixer::AlMixer(std::unique_ptr<Device> device, std::filesystem::path sounds, int rate)
@@ -174,7 +191,7 @@ AlMixer::~AlMixer() {
 unsigned AlMixer::Buffer(const std::string& clip) {
     if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
     std::string error;
-    std::optional<WavData> wav = ReadWav(sounds_ / (clip + ".wav"), error);
+    std::optional<WavData> wav = ReadClip(ClipFile(sounds_, clip), error);
     ALuint buffer = 0;
     if (wav && (wav->channels == 1 || wav->channels == 2)) {
         alGenBuffers(1, &buffer);
