@@ -235,14 +235,21 @@ void EnemySpawnManager::SpawnNextEnemyWave() {
     StartCoroutine(SpawnEnemy());
 }
 
-// The counts were taken when the wave started while the lists are those of the checkpoint
-// current now, so every index is checked against the list it reads.
+// The wave's enemies one spawn step apart, until the wave's count is reached. The counts were
+// taken when the wave started while the lists are those of the checkpoint current at each step,
+// so every index is checked against the list it reads.
 Routine EnemySpawnManager::SpawnEnemy() {
-    co_await WaitForSecondsRealtime{kSpawnStepSeconds};
-    CheckPoint* cp = currentCheckPointData();
-    if (!cp) co_return;
+    do {
+        co_await WaitForSecondsRealtime{kSpawnStepSeconds};
+        CheckPoint* cp = currentCheckPointData();
+        if (!cp) co_return;
+        SpawnOneEnemy(*cp);
+    } while (totalWaveEnemySpawned < maxWaveEnemy);
+}
+
+void EnemySpawnManager::SpawnOneEnemy(CheckPoint& cp) {
     const bool shield = CheckAI::isShieldEnemy;
-    auto& templates = shield ? cp->enemiesPrefab : cp->singleEnemy;
+    auto& templates = shield ? cp.enemiesPrefab : cp.singleEnemy;
     const int count = shield ? totalEnemiesPrefabs : totalSingleEnemyPrefabs;
     if (count > 0) {
         const int pick = Random::Shared().Range(0, count);
@@ -253,7 +260,7 @@ Routine EnemySpawnManager::SpawnEnemy() {
             enemyObj = &enemy;
             const int point = Random::Shared().Range(0, totalSpawnPoints);
             if (Ref<Transform>* marker =
-                    At(cp->spawnPoints, point, "EnemySpawnManager.spawnPoints")) {
+                    At(cp.spawnPoints, point, "EnemySpawnManager.spawnPoints")) {
                 if (*marker)
                     enemy.transform().SetPosition((*marker)->position());
                 else
@@ -269,7 +276,6 @@ Routine EnemySpawnManager::SpawnEnemy() {
     // Counted even when nothing was created, so a wave over an empty list still ends.
     totalEnemiesSpawnedInCheckpoint += 1;
     totalWaveEnemySpawned += 1;
-    if (totalWaveEnemySpawned < maxWaveEnemy) StartCoroutine(SpawnEnemy());
 }
 
 void EnemySpawnManager::EnemyKilled() {

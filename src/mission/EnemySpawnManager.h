@@ -130,6 +130,8 @@ class EnemySpawnManager final : public Component {
 private:
     Routine OnActivateFirstCheckpointCall();
     Routine SpawnEnemy();
+    // One spawn step: an enemy from the checkpoint's templates at one of its spawn points.
+    void SpawnOneEnemy(CheckPoint& cp);
     Routine OnActivateNextCheckpointAfterDelay();
     Routine OnRespawnPlayerCall();
 

@@ -419,8 +419,9 @@ void GameManager::AtmCashCollectBtnClick() {
     StartCoroutine(OnStartAtmHackCall());
 }
 
+// Each read-out line for its time, then the hack is done: the panel goes and the police come.
 Routine GameManager::OnStartAtmHackCall() {
-    for (;;) {
+    do {
         const std::string* line = At(textForHacking, hackTextCounter, "GameManager.textForHacking");
         if (!line) {
             hackRunning_ = false;
@@ -429,13 +430,11 @@ Routine GameManager::OnStartAtmHackCall() {
         SetText(hackText, *line, "hackText");
         co_await WaitForSecondsRealtime{kHackLineTime};
         ++hackTextCounter;
-        if (static_cast<std::size_t>(hackTextCounter) < textForHacking.size()) continue;
-        hackRunning_ = false;
-        SetActive(hackTextPanel, false, "hackTextPanel");
-        ActivateNextCheckpoint();
-        SetActive(policeHelicopter, true, "policeHelicopter");
-        co_return;
-    }
+    } while (static_cast<std::size_t>(hackTextCounter) < textForHacking.size());
+    hackRunning_ = false;
+    SetActive(hackTextPanel, false, "hackTextPanel");
+    ActivateNextCheckpoint();
+    SetActive(policeHelicopter, true, "policeHelicopter");
 }
 
 void GameManager::EnableIntroAcceptBtn() {
@@ -476,22 +475,18 @@ Routine GameManager::OnStartAndersonClubExplosionCall() {
     return ExplosionChain(explosionParticles);
 }
 
+// One blast after another at the chain's interval. A chain that cannot go on ends as a finished
+// one does, so the next chain starts at 0.
 Routine GameManager::ExplosionChain(std::vector<Ref<GameObject>>& effects) {
-    for (;;) {
+    do {
         const Ref<GameObject>* effect =
             At(effects, explosionParticleCounter, "GameManager explosion effects");
-        if (!effect) {
-            // A chain that cannot go on ends as a finished one does, so the next chain starts at 0.
-            explosionParticleCounter = 0;
-            co_return;
-        }
+        if (!effect) break;
         SetActive(*effect, true, "explosion effect");
         co_await WaitForSecondsRealtime{kExplosionInterval};
         ++explosionParticleCounter;
-        if (static_cast<std::size_t>(explosionParticleCounter) < effects.size()) continue;
-        explosionParticleCounter = 0;
-        co_return;
-    }
+    } while (static_cast<std::size_t>(explosionParticleCounter) < effects.size());
+    explosionParticleCounter = 0;
 }
 
 void GameManager::OnChestOpenButtonClick() {

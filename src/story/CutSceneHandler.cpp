@@ -164,34 +164,36 @@ void CutSceneHandler::CheckForStartDialogues() {
     StartDialogues();
 }
 
+// The section's lines one after another: each after a lead-in, with its picture and voice, typed
+// while the voice plays and held for the voice's whole seconds (a line without a voice holds for
+// the last voice's); after the last line the panel lingers, then closes.
 Routine CutSceneHandler::OnShowDialogueText() {
-    co_await WaitForSeconds{kDialogueLeadIn};
-    SetActive(chatPanel, true, "chatPanel");
-    if (CutsceneSection* section = currentSectionData()) {
-        if (section->haveCharacterDialoguePics) {
-            const auto* pic = At(section->characterDialoguePics, dialogueCounter,
-                                 "CutSceneHandler characterDialoguePics");
-            if (pic && characterChatImage) characterChatImage->SetSprite(*pic);
+    for (;;) {
+        co_await WaitForSeconds{kDialogueLeadIn};
+        SetActive(chatPanel, true, "chatPanel");
+        if (CutsceneSection* section = currentSectionData()) {
+            if (section->haveCharacterDialoguePics) {
+                const auto* pic = At(section->characterDialoguePics, dialogueCounter,
+                                     "CutSceneHandler characterDialoguePics");
+                if (pic && characterChatImage) characterChatImage->SetSprite(*pic);
+            }
+            if (section->haveVoiceClips) {
+                if (const auto* clip =
+                        At(section->voiceClips, dialogueCounter, "CutSceneHandler voiceClips"))
+                    clipLength = PlayVoice(*clip);
+            }
         }
-        if (section->haveVoiceClips) {
-            if (const auto* clip =
-                    At(section->voiceClips, dialogueCounter, "CutSceneHandler voiceClips"))
-                PlayVoice(*clip);
-        }
-    }
-    StartCoroutine(OnStartTypingCall());
-    co_await WaitForSeconds{static_cast<double>(clipLength)};
+        StartCoroutine(OnStartTypingCall());
+        co_await WaitForSeconds{static_cast<double>(clipLength)};
 
-    ++dialogueCounter;
-    if (dialogueCounter < totalDialogues) {
+        ++dialogueCounter;
+        if (dialogueCounter >= totalDialogues) break;
         CutsceneSection* section = currentSectionData();
         const std::string* line =
             section ? At(section->dialogues, dialogueCounter, "CutSceneHandler dialogues")
                     : nullptr;
         if (!line) co_return;
         fullText = *line;
-        StartCoroutine(OnShowDialogueText());
-        co_return;
     }
     co_await WaitForSecondsRealtime{kDialogueLinger};
     dialogueCounter = 0;
@@ -200,15 +202,15 @@ Routine CutSceneHandler::OnShowDialogueText() {
     EndOfDialogue();
 }
 
-void CutSceneHandler::PlayVoice(AssetRef<AudioClip> clip) {
+int CutSceneHandler::PlayVoice(AssetRef<AudioClip> clip) {
     AudioSource* source = audioSource.get();
     if (!clip || !source) {
         Warn("a voice clip or the audioSource is not set");
-        return;
+        return clipLength;
     }
     source->SetClip(clip);
-    clipLength = WholeSeconds(*clip);
     source->Play();
+    return WholeSeconds(*clip);
 }
 
 Routine CutSceneHandler::OnStartTypingCall() {
@@ -394,7 +396,7 @@ void CutSceneHandler::PerformScreenShotIntro() {
             if (section->haveIntroVoice) {
                 if (const auto* clip = At(section->introVoiceClips, introCounter,
                                           "CutSceneHandler introVoiceClips"))
-                    PlayVoice(*clip);
+                    clipLength = PlayVoice(*clip);
             }
             if (section->haveCharacterIntroPics) {
                 const auto* pic = At(section->characterIntroPics, introCounter,

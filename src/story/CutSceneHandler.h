@@ -177,7 +177,9 @@ private:
     void UpdateSplitScreens();
     void EndOfDialogue();
     // Plays a line's or caption's voice; the dialogue then waits for its whole seconds.
-    void PlayVoice(AssetRef<AudioClip> clip);
+    // Plays a voice line; the whole seconds its line is held for (the last voice's when this one
+    // cannot play).
+    [[nodiscard]] int PlayVoice(AssetRef<AudioClip> clip);
     void ReturnToCheckpoint(bool fromDialogue);
     void CloseSplitScreenAtOnce();
     // Pauses (0) or resumes (1) the section's main camera and the current shot of its chain.
