@@ -519,7 +519,12 @@ void BikeControl_MSK::OnDisable() {
 // ---- Per frame --------------------------------------------------------------------------------
 
 void BikeControl_MSK::Update() {
-    if (!Usable() || myRigidbody->IsSleeping()) return;
+    if (!Usable()) return;
+    if (myRigidbody->IsSleeping()) {
+        // A gear key pressed on a sleeping bike is read here, in the frame of the press.
+        if (!Ridden()) return;
+        myRigidbody->WakeUp();
+    }
     const double dt = Time::deltaTime();
     const BikeSetting& s = bikeSetting;
 

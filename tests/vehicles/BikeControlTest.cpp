@@ -1089,6 +1089,21 @@ TEST_F(BikeRideTest, ABikeLeftStandingSleepsUntilItIsRiddenOrHit) {
     EXPECT_GT((body->transform().position() - stopped).magnitude(), 1e-3) << "pushed";
 }
 
+// A gear key is read in the frame of its press, which need not have a physics step.
+TEST_F(BikeRideTest, AGearKeyOnASleepingBikeShiftsAndWakesIt) {
+    BikeControl_MSK& b = MakeBike(
+        {.automatic = false, .mode = ControlMode_MSK::simple, .wheelWeight = 100});
+    Ride(660);
+    ASSERT_TRUE(body->IsSleeping());
+    ASSERT_TRUE(b.NeutralGear);
+    engine.input().SetKey("page up", true);
+    Frames(1, 0.001);  // too short for a physics step
+    engine.input().SetKey("page up", false);
+    EXPECT_EQ(b.currentGear, 1);
+    EXPECT_FALSE(b.NeutralGear);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 TEST_F(BikeRideTest, BrakingWithThrottleSlidesTheRearWheel) {
     BikeControl_MSK& b = Ridden();
     engine.input().SetAxis("Vertical", 1);
