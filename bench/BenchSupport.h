@@ -1,5 +1,7 @@
 // What the benchmarks share: the interleaved rounds, the fastest of them, the time per iteration
 // of a measured body (alone or after an untimed step), and the verdict printed beside a budget.
+// Each round runs a fixed count of iterations, or, when the run is given --benchmark_min_time, as
+// many as the library finds fill that time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -7,9 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace bench {
 
@@ -22,12 +26,42 @@ struct Best {
     [[nodiscard]] bool measured() const { return ns != std::numeric_limits<double>::infinity(); }
 };
 
+// The run's --benchmark_min_time in seconds; 0 when it was not given (or given as a count).
+inline double& MinSeconds() {
+    static double seconds = 0;
+    return seconds;
+}
+
+// Google Benchmark's set-up, keeping --benchmark_min_time ("0.2" or "0.2s") for the rounds: the
+// library ignores it for a benchmark given a fixed iteration count.
+inline void Initialize(int* argc, char** argv) {
+    constexpr std::string_view kFlag = "--benchmark_min_time=";
+    for (int i = 1; i < *argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with(kFlag)) continue;
+        std::string value(arg.substr(kFlag.size()));
+        if (!value.empty() && value.back() == 's') value.pop_back();
+        char* end = nullptr;
+        const double seconds = std::strtod(value.c_str(), &end);
+        MinSeconds() = end && *end == '\0' && seconds > 0 ? seconds : 0;
+    }
+    benchmark::Initialize(argc, argv);
+}
+
+// A run shorter than the minimum time is one of the library's trials before the measured run:
+// it counts as no measurement.
+[[nodiscard]] inline double Measured(std::chrono::duration<double, std::nano> elapsed,
+                                     double perIteration) {
+    if (elapsed.count() < MinSeconds() * 1e9) return std::numeric_limits<double>::infinity();
+    return perIteration;
+}
+
 template <class Body>
 double NanosPerIteration(benchmark::State& state, Body&& body) {
     const auto start = SteadyClock::now();
     for (auto _ : state) body();
     const std::chrono::duration<double, std::nano> elapsed = SteadyClock::now() - start;
-    return elapsed.count() / static_cast<double>(state.iterations());
+    return Measured(elapsed, elapsed.count() / static_cast<double>(state.iterations()));
 }
 
 // The time per iteration of `body` alone, each run after an untimed `before` (the frame whose
@@ -43,7 +77,7 @@ double NanosPerIterationAfter(benchmark::State& state, Before&& before, Body&& b
         body();
         elapsed += SteadyClock::now() - start;
     }
-    return elapsed.count() / static_cast<double>(state.iterations());
+    return Measured(elapsed, elapsed.count() / static_cast<double>(state.iterations()));
 }
 
 struct Measurement {
@@ -57,11 +91,15 @@ struct Measurement {
 // and baseline, so a slow spell of the machine hits both.
 inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measurements) {
     for (int round = 1; round <= rounds; ++round)
-        for (const Measurement& m : measurements)
-            benchmark::RegisterBenchmark(
-                (std::string(m.name) + "/round:" + std::to_string(round)).c_str(), m.run)
-                ->Iterations(m.iterations)
-                ->Unit(m.unit);
+        for (const Measurement& m : measurements) {
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                (std::string(m.name) + "/round:" + std::to_string(round)).c_str(), m.run);
+            b->Unit(m.unit);
+            if (MinSeconds() > 0)
+                b->MinTime(MinSeconds());
+            else
+                b->Iterations(m.iterations);
+        }
 }
 
 inline const char* Verdict(bool within) {

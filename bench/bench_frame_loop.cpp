@@ -1,61 +1,28 @@
 // What the frame loop costs: per updated component against a plain loop of virtual calls, what
 // many sleeping routines and pending delayed calls add to a frame, and a check (failing the run)
-// that a steady-state frame makes no heap allocation.
+// that a steady-state frame makes no heap allocation, in a busy synthetic scene and in the game's
+// own scene in the middle of a fight, with its vehicles, physics and animation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CountedAllocations.h"
+#include "MidWave.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/time/Routine.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-}  // namespace
-
-// Every heap allocation of the program goes through these, so a frame's allocations can be
-// counted. The library's array and nothrow forms forward to these two.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded =
-        (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded)) return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 // The baseline: the same Update body behind an ordinary virtual call. Outside the anonymous
 // namespace and out of line, so the compiler can neither prove nor inline the target: the loop
@@ -84,6 +51,10 @@ constexpr int kSleeperObjects = 1'000;
 constexpr int kRounds = 10;
 constexpr int kWarmUpFrames = 120;
 constexpr int kCountedFrames = 1'000;
+// Ten seconds into the wave the first hits, glows and flashes have come and a parked vehicle has
+// had its time to come to rest; fifty more are counted.
+constexpr int kGameplayWarmUpFrames = 600;
+constexpr int kGameplayCountedFrames = 3'000;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kForever = 1e9;
 
@@ -219,7 +190,7 @@ struct AllocationCount {
 AllocationCount SteadyStateAllocations() {
     hl::Engine engine;
     hl::Scene& scene = engine.ResetScene("Bench");
-    const std::uint64_t beforeSetUp = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t beforeSetUp = bench::AllocationsSoFar();
     for (int i = 0; i < kComponents; ++i) scene.CreateObject("o").AddComponent<BenchCounter>();
     std::vector<BenchRepeater*> repeaters;
     for (int i = 0; i < 100; ++i) {
@@ -231,18 +202,53 @@ AllocationCount SteadyStateAllocations() {
         }
         repeaters.push_back(&repeater);
     }
-    if (allocations.load(std::memory_order_relaxed) == beforeSetUp)
+    if (bench::AllocationsSoFar() == beforeSetUp)
         return {0, "the allocation counter saw nothing"};
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::AllocationsSoFar();
     for (int i = 0; i < kCountedFrames; ++i) engine.Frame(kFrameSeconds);
-    const std::uint64_t counted = allocations.load(std::memory_order_relaxed) - before;
+    const std::uint64_t counted = bench::AllocationsSoFar() - before;
     const bool callsRan =
         std::all_of(repeaters.begin(), repeaters.end(),
                     [](const BenchRepeater* r) { return r->calls > kCountedFrames / 3; });
     if (!callsRan || engine.scheduler().liveRoutines() != 2'000)
         return {counted, "the busy scene did not run as set up"};
     return {counted, nullptr};
+}
+
+// Chapter 1 in the middle of its first wave: the enemies fighting the player (animated, walking
+// through physics, shooting), the follow camera's rays, the parked motorbike on its wheels.
+AllocationCount GameplayAllocations() {
+    std::unique_ptr<hl::Session> session = bench::MidWave();
+    if (!session) return {0, "the first wave of chapter 1 did not come"};
+    hl::Engine& engine = session->engine();
+    for (int i = 0; i < kGameplayWarmUpFrames; ++i) session->Frame();
+    const std::uint64_t before = bench::AllocationsSoFar();
+    for (int i = 0; i < kGameplayCountedFrames; ++i) session->Frame();
+    const std::uint64_t counted = bench::AllocationsSoFar() - before;
+    const hl::PhysicsWorld& world = hl::PhysicsWorld::Of(engine);
+    if (world.wheelCount() == 0 || world.bodyCount() == 0 ||
+        hl::AnimationSystem::Of(engine).playingCount() == 0 || bench::LivingEnemies() == 0)
+        return {counted, "the fight did not run with vehicles, physics and animation"};
+    return {counted, nullptr};
+}
+
+// Prints the count beside its budget of 0; false when it is over or was not measured.
+bool Report(const char* scene, const AllocationCount& count, int frames) {
+    if (count.problem) {
+        std::printf("allocations per steady-state frame, %s: not measured, %s FAILED\n", scene,
+                    count.problem);
+        return false;
+    }
+    if (count.steadyState == 0) {
+        std::printf("allocations per steady-state frame, %s: 0 (budget 0) ok\n", scene);
+        return true;
+    }
+    std::printf(
+        "allocations per steady-state frame, %s: %.3f (%llu over %d frames; budget 0) FAILED\n",
+        scene, static_cast<double>(count.steadyState) / frames,
+        static_cast<unsigned long long>(count.steadyState), frames);
+    return false;
 }
 
 
@@ -257,7 +263,7 @@ HL_REFLECT(BenchRepeater, Component) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     bench::RegisterRounds(kRounds, {
@@ -270,8 +276,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    bool within = plainCallNs.measured() && frameLoopNs.measured() && emptyFrameNs.measured() &&
+                  sleepersFrameNs.measured();
+    if (!within) std::printf("frame loop: not measured FAILED\n");
     if (plainCallNs.measured() && frameLoopNs.measured()) {
         const double ratio = frameLoopNs.ns / plainCallNs.ns;
+        within = within && ratio <= 2;
         std::printf(
             "frame loop: %.2f ns per updated component vs %.2f ns plain virtual loop = %.2fx "
             "(budget <= 2x) %s\n",
@@ -284,23 +294,14 @@ int main(int argc, char** argv) {
     }
     if (emptyFrameNs.measured() && sleepersFrameNs.measured()) {
         const double addedUs = (sleepersFrameNs.ns - emptyFrameNs.ns) / 1000;
+        within = within && addedUs <= 1;
         std::printf(
             "100,000 sleeping routines + 100,000 pending delayed calls: frame %.3f us vs %.3f us "
             "empty scene = %+.3f us per frame (budget <= 1 us) %s\n",
             sleepersFrameNs.ns / 1000, emptyFrameNs.ns / 1000, addedUs, Verdict(addedUs <= 1));
     }
 
-    const AllocationCount count = SteadyStateAllocations();
-    if (count.problem) {
-        std::printf("allocations per steady-state frame: not measured, %s FAILED\n", count.problem);
-        return 1;
-    }
-    if (count.steadyState == 0) {
-        std::printf("allocations per steady-state frame: 0\n");
-        return 0;
-    }
-    std::printf("allocations per steady-state frame: %.3f (%llu over %d frames; budget 0) FAILED\n",
-                static_cast<double>(count.steadyState) / kCountedFrames,
-                static_cast<unsigned long long>(count.steadyState), kCountedFrames);
-    return 1;
+    within = Report("busy scene", SteadyStateAllocations(), kCountedFrames) && within;
+    within = Report("gameplay mid-wave", GameplayAllocations(), kGameplayCountedFrames) && within;
+    return within ? 0 : 1;
 }

@@ -234,7 +234,7 @@ HL_REFLECT(BenchRider, Component) {}
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     bench::RegisterRounds(kRounds, {
@@ -270,9 +270,9 @@ int main(int argc, char** argv) {
         bikeStepNs.ns / 1000, emptyStepNs.ns / 1000, bike, kBikeBudget,
         Verdict(bike <= kBikeBudget));
     const double motorbike = motorbikeStepNs.ns / emptyStepNs.ns;
-    // Measured near 15x (6.3 us against 0.41 us): the controller's input, gearbox, wheel loop and
-    // per-frame lean cost little beside its two wheel rays; the bare bike's budget holds for it.
-    constexpr double kMotorbikeBudget = 100;
+    // A riding step: the controller's input, gearbox, wheel loop and per-frame lean, its two wheels
+    // (one closest-hit ray each, exact against the ground box) and one moving body in Bullet.
+    constexpr double kMotorbikeBudget = 5;
     std::printf(
         "physics step of the motorbike controller riding on a ground box: %.2f us vs %.3f us for "
         "an empty world = %.1fx (budget <= %.0fx) %s\n",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
@@ -30,6 +31,9 @@ constexpr double kAirborneForce = 10000;
 constexpr double kRevLimit = 5500;
 constexpr double kRevDrop = 5200;
 constexpr double kBrakeLightOn = 8;
+// Below these (controller speed units, rad/s) a bike stands.
+constexpr double kStandingSpeed = 0.05;
+constexpr double kStandingTurn = 0.02;
 
 // Starts a sound that is not sounding. A source without a clip cannot play, so it is left alone
 // rather than asked every step.
@@ -139,6 +143,7 @@ void BikeControl_MSK::ShiftUp() {
     }
     shiftDelay = now + 1;
     shiftTime = 1;
+    if (Rigidbody* body = myRigidbody.get()) body->WakeUp();
 }
 
 void BikeControl_MSK::ShiftDown() {
@@ -159,6 +164,7 @@ void BikeControl_MSK::ShiftDown() {
     }
     shiftTime = 2;
     shiftDelay = now + 0.1;
+    if (Rigidbody* body = myRigidbody.get()) body->WakeUp();
 }
 
 void BikeControl_MSK::PlayGearSound() {
@@ -167,10 +173,41 @@ void BikeControl_MSK::PlayGearSound() {
 
 // ---- Physics step ----------------------------------------------------------------------------
 
+bool BikeControl_MSK::Ridden() const {
+    if (crash) return true;
+    if (!activeControl) return false;
+    if (!bikeSetting.automaticGear &&
+        (Input::GetKeyDown("page up") || Input::GetKeyDown("page down")))
+        return true;
+    if (controlMode == ControlMode_MSK::touch)
+        return accelFwd != 0 || accelBack != 0 || steerAmount != 0 || brake || shift;
+    return Input::GetAxis("Horizontal") != 0 || Input::GetAxis("Vertical") != 0 ||
+           Input::GetButton("Jump") || Input::GetKey("left shift") || Input::GetKey("right shift");
+}
+
+void BikeControl_MSK::SleepWhenStanding(Rigidbody& body) {
+    const bool onWheels = body.isKinematic || (wheels[kFront].collider->isGrounded() &&
+                                               wheels[kRear].collider->isGrounded());
+    // Every filter of the steps has settled: what sleep holds is what the steps would keep.
+    const bool standing =
+        !Ridden() && onWheels && speed < kStandingSpeed &&
+        body.angularVelocity.magnitude() < kStandingTurn && steer == 0 && accel == 0 &&
+        std::abs(wantedRPM) < 1 && std::abs(motorRPM) < 1 && Wheelie == 0 && !shifting &&
+        powerShift == 100 && std::abs(slip - 1) < 0.01f && shiftTime == 0;
+    standingSteps_ = standing ? standingSteps_ + 1 : 0;
+    if (standingSteps_ < kStepsToSleep) return;
+    standingSteps_ = 0;
+    body.Sleep();
+}
+
 void BikeControl_MSK::FixedUpdate() {
     if (!Usable()) return;
     const double dt = Time::fixedDeltaTime();
     Rigidbody& body = *myRigidbody;
+    if (body.IsSleeping()) {
+        if (!Ridden()) return;
+        body.WakeUp();
+    }
 
     speed = static_cast<float>(kSpeedPerMetrePerSecond * body.velocity.magnitude());
     if (crash) {
@@ -188,6 +225,7 @@ void BikeControl_MSK::FixedUpdate() {
     WheelLoop(dt);
     MotorAndTorque();
     MotorSounds();
+    SleepWhenStanding(body);
 }
 
 void BikeControl_MSK::ReadInput() {
@@ -359,7 +397,7 @@ void BikeControl_MSK::Suspension(std::size_t index, WheelComponent& w, double dt
 
 void BikeControl_MSK::WheelEffects(std::size_t index, const WheelComponent& w, const WheelHit& hit,
                                    double dt) {
-    if (index >= Particle.size()) return;
+    if (index >= Particle.size() || index >= std::size(wheelSounds_)) return;
     Ref<GameObject>& slot = Particle[index];
     if (!slot) {
         const Vector3 at = w.wheel->position();
@@ -367,13 +405,18 @@ void BikeControl_MSK::WheelEffects(std::size_t index, const WheelComponent& w, c
         GameObject& copy = Engine::current().Instantiate(*bikeParticles.brakeParticlePrefab,
                                                          &gameObject(), &at, &none);
         copy.SetName("WheelParticle");
-        copy.AddComponent<AudioSource>();
+        wheelSounds_[index] = &copy.AddComponent<AudioSource>();
         slot = &copy;
     }
-    // The source added at creation is the effect's last one; a template may bring its own.
-    const std::vector<AudioSource*> sources = slot->GetComponents<AudioSource>();
-    if (sources.empty()) return;
-    AudioSource& sound = *sources.back();
+    // The source added at creation is the effect's last one; a template may bring its own. It is
+    // kept from then on; an effect placed by other code is asked for its last one.
+    AudioSource* kept = wheelSounds_[index].get();
+    if (!kept || &kept->gameObject() != slot.get()) {
+        const std::vector<AudioSource*> sources = slot->GetComponents<AudioSource>();
+        if (sources.empty()) return;
+        wheelSounds_[index] = kept = sources.back();
+    }
+    AudioSource& sound = *kept;
 
     const double slide = std::abs(hit.sidewaysSlip);
     const Collider* under = hit.collider.get();
@@ -477,6 +520,11 @@ void BikeControl_MSK::OnDisable() {
 
 void BikeControl_MSK::Update() {
     if (!Usable()) return;
+    if (myRigidbody->IsSleeping()) {
+        // A gear key pressed on a sleeping bike is read here, in the frame of the press.
+        if (!Ridden()) return;
+        myRigidbody->WakeUp();
+    }
     const double dt = Time::deltaTime();
     const BikeSetting& s = bikeSetting;
 

@@ -142,8 +142,12 @@ class BikeControl_MSK final : public Component {
     // Gear keys, lean, wheelie and the roll cancel.
     void Update() override;
     // Speed, input, gearbox, the wheel loop and the motor. It writes motor, brake and steering
-    // into the wheels; the physics step that follows applies them.
+    // into the wheels; the physics step that follows applies them. A bike nobody rides that has
+    // stood still for kStepsToSleep steps puts its body to sleep; from then on both steps end at
+    // once (the bike, its wheels, lights and sounds stay as they settled) until a rider's input,
+    // a crash, a gear change, or a hit or push on the body wakes it.
     void FixedUpdate() override;
+    static constexpr int kStepsToSleep = 100;
     // The motor stops: its three sound layers fall silent.
     void OnDisable() override;
     // The crash sound.
@@ -209,6 +213,10 @@ private:
                                                    float maxSteer);
     // Everything the steps read is there; warns once when it is not.
     [[nodiscard]] bool Usable();
+    // The rider gives input (or the bike has crashed): it may not sleep.
+    [[nodiscard]] bool Ridden() const;
+    // Counts the steps the bike stands unridden and puts its body to sleep after kStepsToSleep.
+    void SleepWhenStanding(Rigidbody& body);
     void ReadInput();
     void BrakeLights();
     void Gearbox();
@@ -225,6 +233,8 @@ private:
     double wheelSum_ = 0;
     int wheelCount_ = 0;
     bool warnedUnusable_ = false;
+    int standingSteps_ = 0;
+    Ref<AudioSource> wheelSounds_[2];  // the sound of each wheel's effect, by wheel
 };
 
 }  // namespace hl

@@ -1048,6 +1048,62 @@ TEST_F(BikeRideTest, AParkedBikeStandsStillAndItsTyresFallSilent) {
     }
 }
 
+// Left standing, the bike sleeps: its body holds still, its wheels keep their ground and its steps
+// change nothing, the motor idling on; the throttle wakes it and it rides off, and so does a ball
+// dropped on it.
+TEST_F(BikeRideTest, ABikeLeftStandingSleepsUntilItIsRiddenOrHit) {
+    BikeControl_MSK& b = Ridden();
+    Ride(600);
+    ASSERT_TRUE(body->IsSleeping()) << "ten seconds standing";
+    ASSERT_TRUE(Front().isGrounded());
+    ASSERT_TRUE(Rear().isGrounded());
+    const Vector3 parked = body->transform().position();
+    const double compression = Rear().compression();
+    WheelHit hit;
+    ASSERT_TRUE(Rear().GetGroundHit(hit));
+    Ride(120);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(body->transform().position(), parked);
+    EXPECT_EQ(Rear().compression(), compression);
+    WheelHit kept;
+    ASSERT_TRUE(Rear().GetGroundHit(kept));
+    EXPECT_EQ(kept.point, hit.point);
+    EXPECT_EQ(kept.force, hit.force) << "the wheel still carries the bike";
+    EXPECT_TRUE(b.bikeSounds.IdleEngine->isPlaying());
+    EXPECT_LT(b.speed, 0.05) << "as it stood when it fell asleep";
+
+    engine.input().SetAxis("Vertical", 1);
+    Ride(120);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(b.speed, 10) << "ridden off";
+    engine.input().SetAxis("Vertical", 0);
+    Ride(900);
+    ASSERT_TRUE(body->IsSleeping()) << "standing again";
+
+    const Vector3 stopped = body->transform().position();
+    GameObject& ball = At("Ball", stopped + Vector3{0, 1.5, 0});
+    Ball(ball, 0.3);
+    Body(ball).mass = 50;
+    Ride(60);
+    EXPECT_FALSE(body->IsSleeping()) << "woken by the hit";
+    EXPECT_GT((body->transform().position() - stopped).magnitude(), 1e-3) << "pushed";
+}
+
+// A gear key is read in the frame of its press, which need not have a physics step.
+TEST_F(BikeRideTest, AGearKeyOnASleepingBikeShiftsAndWakesIt) {
+    BikeControl_MSK& b = MakeBike(
+        {.automatic = false, .mode = ControlMode_MSK::simple, .wheelWeight = 100});
+    Ride(660);
+    ASSERT_TRUE(body->IsSleeping());
+    ASSERT_TRUE(b.NeutralGear);
+    engine.input().SetKey("page up", true);
+    Frames(1, 0.001);  // too short for a physics step
+    engine.input().SetKey("page up", false);
+    EXPECT_EQ(b.currentGear, 1);
+    EXPECT_FALSE(b.NeutralGear);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 TEST_F(BikeRideTest, BrakingWithThrottleSlidesTheRearWheel) {
     BikeControl_MSK& b = Ridden();
     engine.input().SetAxis("Vertical", 1);

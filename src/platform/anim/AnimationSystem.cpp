@@ -29,7 +29,7 @@ void AnimationSystem::AnimationPass() {
         if (!animator) continue;
         animator->Advance(deltaTime);
         // The IK pass follows each animator's own update, if it is still playing after it.
-        if (playing_[i] == animator) animator->RunIKPass();
+        if (playing_[i] == animator) animator->RunIKPass(ikReceivers_);
     }
     if (vacant_ > 0) Compact();
 }

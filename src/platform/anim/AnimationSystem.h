@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace hl {
 
@@ -37,6 +38,7 @@ private:
     Engine& engine_;
     std::vector<Animator*> playing_;  // removed animators leave a null until a pass ends
     std::size_t vacant_ = 0;
+    std::vector<ObjectHandle> ikReceivers_;  // the IK pass's list, kept from pass to pass
 };
 
 }  // namespace hl

@@ -350,10 +350,9 @@ bool Animator::Loops() const {
 
 // ---- inverse kinematics --------------------------------------------------------------------
 
-void Animator::RunIKPass() {
+void Animator::RunIKPass(std::vector<ObjectHandle>& receivers) {
     // By handle: a receiver may add or destroy components, or switch this animator off.
-    std::vector<ObjectHandle> receivers;
-    receivers.reserve(gameObject().components().size());
+    receivers.clear();
     for (const auto& c : gameObject().components()) receivers.push_back(c->handle());
     for (ObjectHandle handle : receivers) {
         if (playingIndex_ < 0) return;

@@ -105,8 +105,9 @@ private:
     [[nodiscard]] bool FireEvents(double from, double to, bool fromIncluded);
     void TakeTransition();
     void RefreshPlaying();
-    // Calls OnAnimatorIK on the object's live components, after the animation pass advanced us.
-    void RunIKPass();
+    // Calls OnAnimatorIK on the object's live components, after the animation pass advanced us;
+    // `receivers` is the pass's list to gather them in, kept by the caller so no pass allocates.
+    void RunIKPass(std::vector<ObjectHandle>& receivers);
     // The goal's record, or null (and a warning) for a value outside the enum.
     [[nodiscard]] IKGoal* FindGoal(AvatarIKGoal goal);
     [[nodiscard]] const IKGoal* FindGoal(AvatarIKGoal goal) const;

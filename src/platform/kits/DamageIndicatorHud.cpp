@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace hl {
 
@@ -29,20 +30,28 @@ void DamageIndicatorHud::OnHit(const DamageRecord& hit) {
     // Not capped at the maximum: a health pickup may lift health above it, and the fill clamps.
     health_ = std::max(0.0, health_ - hit.amount);
     ShowHealth();
-    if (!gameObject().activeInHierarchy()) return;
+    if (!isActiveAndEnabled()) return;
     // A new hit starts the half second again.
-    StopCoroutine(flashing_);
     if (GameObject* flash = hitFlash.get()) flash->SetActive(true);
-    flashing_ = StartCoroutine(Flash());
+    flashing_ = true;
+    flashUntil_ = Time::realtimeSinceStartup() + kFlashSeconds;
 }
 
 bool DamageIndicatorHud::isFlashing() const {
-    Engine* engine = Engine::currentOrNull();
-    return engine && engine->scheduler().IsRunning(flashing_);
+    return flashing_;
+}
+
+void DamageIndicatorHud::Update() {
+    if (flashing_ && Time::realtimeSinceStartup() >= flashUntil_) EndFlash();
 }
 
 void DamageIndicatorHud::OnDisable() {
-    // Deactivation ends the flash routine; the image must not stay up after it.
+    // Switched off or hidden, the HUD ends its flash: the image must not stay up.
+    EndFlash();
+}
+
+void DamageIndicatorHud::EndFlash() {
+    flashing_ = false;
     if (GameObject* flash = hitFlash.get()) flash->SetActive(false);
 }
 
@@ -51,10 +60,6 @@ void DamageIndicatorHud::ShowHealth() {
         fill->SetFillAmount(maxHealth_ > 0 ? health_ / maxHealth_ : 0);
 }
 
-Routine DamageIndicatorHud::Flash() {
-    co_await WaitForSecondsRealtime{kFlashSeconds};
-    if (GameObject* flash = hitFlash.get()) flash->SetActive(false);
-}
 
 HL_REFLECT(DamageIndicatorHud, Component) {
     HL_FIELDS(healthFill, hitFlash);

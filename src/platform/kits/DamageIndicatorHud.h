@@ -25,7 +25,7 @@ class DamageIndicatorHud final : public Component {
     // Shows `current` of `max` from now on.
     void Setup(double current, double max);
     // Takes the amount off the health shown (never below 0) and flashes the hit image; a HUD
-    // inactive in the hierarchy updates its fill but shows no flash.
+    // inactive in the hierarchy (or switched off) updates its fill but shows no flash.
     void OnHit(const DamageRecord& hit);
 
     [[nodiscard]] double health() const { return health_; }
@@ -35,15 +35,19 @@ class DamageIndicatorHud final : public Component {
     Ref<Image> healthFill;
     Ref<GameObject> hitFlash;
 
+    // Ends the flash in the first frame that has reached half a second of real time after the
+    // latest hit. A deadline rather than a timed routine: a hit then costs no allocation.
+    void Update() override;
     void OnDisable() override;
 
 private:
     void ShowHealth();
-    Routine Flash();
+    void EndFlash();
 
     double health_ = 0;
     double maxHealth_ = 0;
-    Coroutine flashing_;
+    bool flashing_ = false;
+    double flashUntil_ = 0;  // real time
 };
 
 }  // namespace hl

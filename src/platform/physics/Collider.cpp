@@ -16,11 +16,7 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (const GameObject* at = &gameObject(); at; at = at->parent())
-        for (const auto& c : at->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled())
-                return body;
-    return nullptr;
+    return Rigidbody::AttachedTo(gameObject());
 }
 
 const std::string& Collider::tag() const {

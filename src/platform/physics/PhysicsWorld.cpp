@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -32,6 +33,10 @@ constexpr double kContactOffset = 0.01;
 constexpr double kMinimumSize = 1e-4;
 // Rays are cut at this length; Bullet works in single precision.
 constexpr double kMaximumRayLength = 1e6;
+// A sleeping body the solver moves faster than this (m/s, rad/s) was pushed, and wakes; slower, it
+// is put back where it sleeps.
+constexpr double kWakeSpeed = 0.01;
+constexpr double kWakeTurn = 0.01;
 
 // Broadphase groups. Static colliders meet only dynamic bodies, kinematic ones too; triggers meet
 // nothing in the broadphase, as their overlaps come from contact tests. A body with no solid
@@ -79,6 +84,10 @@ struct Pose {
     return Near(a.position, b.position) && Near(a.rotation, b.rotation);
 }
 
+[[nodiscard]] bool NonZero(const Vector3& v) {
+    return v.x != 0 || v.y != 0 || v.z != 0;
+}
+
 // The velocities of a body that moves from `from` to `to` in dt: exactly zero when it stands.
 [[nodiscard]] Vector3 LinearVelocity(const Pose& from, const Pose& to, double dt) {
     return (to.position - from.position) / dt;
@@ -113,10 +122,13 @@ struct Pose {
            a.direction == b.direction;
 }
 
-// A collider's Bullet shape at its world scale, and the volume it encloses.
+// A collider's Bullet shape at its world scale, the volume it encloses, and the measures rays
+// test exactly: a box's half edges, a sphere's radius.
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
     double volume = 0;
+    Vector3 half = Vector3::zero;
+    double radius = 0;
 };
 
 BuiltShape MakeShape(const ColliderShape& s, const Vector3& scale) {
@@ -132,6 +144,7 @@ BuiltShape MakeShape(const ColliderShape& s, const Vector3& scale) {
             if (thinnest < 2 * box->getMargin())
                 box->setMargin(static_cast<btScalar>(thinnest / 2));
             out.volume = 8 * half.x * half.y * half.z;
+            out.half = half;
             out.shape = std::move(box);
             break;
         }
@@ -139,6 +152,7 @@ BuiltShape MakeShape(const ColliderShape& s, const Vector3& scale) {
             const double r = Size(s.radius * std::max({scale.x, scale.y, scale.z}));
             out.shape = std::make_unique<btSphereShape>(static_cast<btScalar>(r));
             out.volume = 4.0 / 3.0 * pi * r * r * r;
+            out.radius = r;
             break;
         }
         case ColliderShape::Kind::Capsule: {
@@ -205,6 +219,8 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         int body = -1;  // the body slot it moves with, or -1 when static
         double volume = 0;
+        Vector3 half = Vector3::zero;  // a box's half edges at its world scale
+        double radius = 0;             // a sphere's radius at its world scale
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // a static collider or a trigger
         Pose placed;                                // the pose `object` was given last
@@ -317,6 +333,8 @@ struct PhysicsWorld::Impl {
         s.shape = std::move(made.shape);
         s.shape->setUserIndex(slot);
         s.volume = made.volume;
+        s.half = made.half;
+        s.radius = made.radius;
         s.desc = desc;
         s.scale = scale;
         s.trigger = trigger;
@@ -445,6 +463,7 @@ struct PhysicsWorld::Impl {
         world->addRigidBody(&r, group, mask);
         s.written = pose;
         s.dirty = false;
+        rb.sleeping_ = false;
     }
 
     [[nodiscard]] bool BodyChanged(int b) {
@@ -478,6 +497,7 @@ struct PhysicsWorld::Impl {
             if (rb.movePosition_) target.position = *rb.movePosition_;
             if (rb.moveRotation_) target.rotation = *rb.moveRotation_;
             if (rb.movePosition_ || rb.moveRotation_) s.kinematicMove = target;
+            if (!Near(target, s.written)) rb.sleeping_ = false;  // moved by code
             // Bullet takes the body's velocity from this move, so it pushes what is in the way.
             r.setWorldTransform(CenterTransform(s, target));
             // What the body reports is its own movement over the step, whatever it had before it
@@ -488,27 +508,17 @@ struct PhysicsWorld::Impl {
             Pose target = pose;
             if (rb.movePosition_) target.position = *rb.movePosition_;
             if (rb.moveRotation_) target.rotation = *rb.moveRotation_;
-            if (!Near(target, s.written)) {
-                const btTransform placed = CenterTransform(s, target);
-                r.setWorldTransform(placed);
-                r.setInterpolationWorldTransform(placed);
-                s.written = target;
+            // Code that places the body or sets its velocity wakes it.
+            if (rb.sleeping_ && (!Near(target, s.written) || NonZero(rb.velocity) ||
+                                 NonZero(rb.angularVelocity)))
+                rb.sleeping_ = false;
+            if (rb.sleeping_) {
+                r.setLinearVelocity(btVector3(0, 0, 0));
+                r.setAngularVelocity(btVector3(0, 0, 0));
+                s.stepVelocity = Vector3::zero;
+            } else {
+                Integrate(s, target, gravity, dt);
             }
-            r.updateInertiaTensor();
-            const double inverseMass = rb.mass > 0 ? 1 / rb.mass : 1 / kMinimumSize;
-            Vector3 v = rb.velocity + rb.velocityChange_ +
-                        (rb.force_ * inverseMass + (rb.useGravity ? gravity : Vector3::zero)) * dt;
-            v *= std::max(0.0, 1 - rb.drag * dt);
-            v = Scaled(v, r.getLinearFactor());
-            const Vector3 angularImpulse = rb.torque_ * dt + rb.angularImpulse_;
-            Vector3 w = rb.angularVelocity + rb.angularVelocityChange_ +
-                        rb.angularAcceleration_ * dt +
-                        FromBt(r.getInvInertiaTensorWorld() * ToBt(angularImpulse));
-            w *= std::max(0.0, 1 - rb.angularDrag * dt);
-            w = Scaled(w, r.getAngularFactor());
-            r.setLinearVelocity(ToBt(v));
-            r.setAngularVelocity(ToBt(w));
-            s.stepVelocity = v;
         }
         rb.force_ = rb.velocityChange_ = rb.torque_ = Vector3::zero;
         rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3::zero;
@@ -516,11 +526,58 @@ struct PhysicsWorld::Impl {
         rb.moveRotation_.reset();
     }
 
+    // An awake dynamic body: placed where code put it, then given the velocities of the step.
+    void Integrate(BodySlot& s, const Pose& target, const Vector3& gravity, double dt) {
+        Rigidbody& rb = *s.body;
+        btRigidBody& r = *s.rigid;
+        if (!Near(target, s.written)) {
+            const btTransform placed = CenterTransform(s, target);
+            r.setWorldTransform(placed);
+            r.setInterpolationWorldTransform(placed);
+            s.written = target;
+        }
+        r.updateInertiaTensor();
+        const double inverseMass = rb.mass > 0 ? 1 / rb.mass : 1 / kMinimumSize;
+        Vector3 v = rb.velocity + rb.velocityChange_ +
+                    (rb.force_ * inverseMass + (rb.useGravity ? gravity : Vector3::zero)) * dt;
+        v *= std::max(0.0, 1 - rb.drag * dt);
+        v = Scaled(v, r.getLinearFactor());
+        const Vector3 angularImpulse = rb.torque_ * dt + rb.angularImpulse_;
+        Vector3 w = rb.angularVelocity + rb.angularVelocityChange_ +
+                    rb.angularAcceleration_ * dt +
+                    FromBt(r.getInvInertiaTensorWorld() * ToBt(angularImpulse));
+        w *= std::max(0.0, 1 - rb.angularDrag * dt);
+        w = Scaled(w, r.getAngularFactor());
+        r.setLinearVelocity(ToBt(v));
+        r.setAngularVelocity(ToBt(w));
+        s.stepVelocity = v;
+    }
+
     void AfterStep(int b) {
         BodySlot& s = body(b);
         Rigidbody& rb = *s.body;
         btRigidBody& r = *s.rigid;
         Transform& t = rb.transform();
+        if (rb.sleeping_ && s.kinematic) {
+            s.stepVelocity = Vector3::zero;
+            return;
+        }
+        if (rb.sleeping_) {
+            if (r.getLinearVelocity().length() <= kWakeSpeed &&
+                r.getAngularVelocity().length() <= kWakeTurn) {
+                // Held where it sleeps.
+                const btTransform held = CenterTransform(s, s.written);
+                const bool moved = !(r.getWorldTransform() == held);
+                r.setWorldTransform(held);
+                r.setInterpolationWorldTransform(held);
+                r.setLinearVelocity(btVector3(0, 0, 0));
+                r.setAngularVelocity(btVector3(0, 0, 0));
+                rb.velocity = rb.angularVelocity = Vector3::zero;
+                if (moved) world->updateSingleAabb(&r);
+                return;
+            }
+            rb.sleeping_ = false;  // pushed by another body
+        }
         if (s.kinematic) {
             s.stepVelocity = FromBt(r.getLinearVelocity());
             if (s.kinematicMove)
@@ -534,6 +591,11 @@ struct PhysicsWorld::Impl {
         }
         s.written = ObjectPose(t);
         world->updateSingleAabb(&r);
+    }
+
+    void WakeBodyOf(int colliderSlot) {
+        const int b = collider(colliderSlot).body;
+        if (b >= 0 && body(b).body) body(b).body->sleeping_ = false;
     }
 
     [[nodiscard]] Vector3 VelocityOf(int colliderSlot) const {
@@ -558,7 +620,7 @@ struct PhysicsWorld::Impl {
         current.push_back(p);
     }
 
-    struct RayProbe;
+    struct RayWalk;
     // Builds what joined or left since the last step, so queries see a collider made this frame.
     void SyncStructure() {
         if (!structureDirty) return;
@@ -570,6 +632,7 @@ struct PhysicsWorld::Impl {
         structureDirty = false;
     }
 
+    struct TriggerProbe;
     void FindTriggerPairs();
     void FindSolidPairs();
     void DiffPairs();
@@ -605,7 +668,7 @@ struct PhysicsWorld::Impl {
 namespace {
 
 // Every collider a shape touches or overlaps, by collider slot.
-struct OverlapProbe final : btCollisionWorld::ContactResultCallback {
+struct OverlapProbe : btCollisionWorld::ContactResultCallback {
     OverlapProbe(const btCollisionObject* self, std::vector<int>& found)
         : self(self), found(found) {}
 
@@ -629,16 +692,40 @@ struct OverlapProbe final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// The colliders a trigger overlaps that can make a pair with it: not its own body's, not a static
+// one when the trigger is static too, and not a trigger of a lower slot (that pair is found from
+// there). The rest are passed over before Bullet measures them.
+struct PhysicsWorld::Impl::TriggerProbe final : OverlapProbe {
+    TriggerProbe(const Impl& world, int self, std::vector<int>& found)
+        : OverlapProbe(world.collider(self).object.get(), found), world(world), self(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OverlapProbe::needsCollision(proxy)) return false;
+        const int ownBody = world.collider(self).body;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const int slot = object->getUserIndex();
+        if (slot < 0) return object->getUserIndex2() != ownBody;  // a body's solid colliders
+        if (static_cast<std::size_t>(slot) >= world.colliders.size()) return false;
+        const ColliderSlot& o = world.collider(slot);
+        if (o.trigger && slot < self) return false;
+        if (ownBody < 0) return o.body >= 0;
+        return o.body != ownBody;
+    }
+
+    const Impl& world;
+    int self;
+};
+
 void PhysicsWorld::Impl::FindTriggerPairs() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = colliders[i];
         if (s.serial == 0 || !s.trigger || !s.object) continue;
         found.clear();
-        OverlapProbe probe(s.object.get(), found);
+        const int self = static_cast<int>(i);
+        TriggerProbe probe(*this, self, found);
         world->contactTest(s.object.get(), probe);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        const int self = static_cast<int>(i);
         for (int other : found) {
             if (other == self || static_cast<std::size_t>(other) >= colliders.size()) continue;
             const ColliderSlot& o = collider(other);
@@ -700,6 +787,10 @@ void PhysicsWorld::Impl::DiffPairs() {
         if (j == current.size() || (i < pairs.size() && pairs[i].key < current[j].key)) {
             events.push_back({Phase::Exit, pairs[i++]});
         } else if (i == pairs.size() || current[j].key < pairs[i].key) {
+            if (!current[j].trigger) {
+                WakeBodyOf(current[j].a);
+                WakeBodyOf(current[j].b);
+            }
             enters.push_back({Phase::Enter, current[j++]});
         } else {
             if (current[j].trigger) stays.push_back({Phase::Stay, current[j]});
@@ -781,6 +872,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     s.serial = ++w.nextSerial;
     s.dirty = true;
     body.world_ = this;
+    body.sleeping_ = false;
     body.worldSlot_ = slot;
     ++w.liveBodies;
     w.structureDirty = true;
@@ -826,14 +918,14 @@ void PhysicsWorld::Remove(WheelCollider& wheel) {
     wheel.worldSlot_ = -1;
 }
 
-double PhysicsWorld::EffectiveMass(const Rigidbody& body, const Vector3& point,
+double PhysicsWorld::EffectiveMass(const Rigidbody& body, const Vector3& arm,
                                    const Vector3& direction) const {
     const double mass = body.mass > 0 ? body.mass : kMinimumSize;
     if (body.world_ != this || body.worldSlot_ < 0) return mass;
     const auto& s = impl_->bodies[static_cast<std::size_t>(body.worldSlot_)];
     if (!s.rigid) return mass;
-    const btVector3 arm = ToBt(Vector3::Cross(point - body.worldCenterOfMass(), direction));
-    const double turning = arm.dot(s.rigid->getInvInertiaTensorWorld() * arm);
+    const btVector3 lever = ToBt(Vector3::Cross(arm, direction));
+    const double turning = lever.dot(s.rigid->getInvInertiaTensorWorld() * lever);
     return 1 / (1 / mass + std::max(0.0, turning));
 }
 
@@ -922,48 +1014,185 @@ void PhysicsWorld::Deliver() {
     w.delivering.clear();
 }
 
-struct PhysicsWorld::Impl::RayProbe final : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        double fraction;
-        int slot;
-        Vector3 normal;
-    };
+namespace {
 
-    // Bullet's default ray against convex shapes is off by centimetres on a large box (a road, a
-    // ground plate), which a wheel's suspension feels as noise; the GJK cast is exact enough.
-    RayProbe() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+[[nodiscard]] Pose Compose(const Pose& frame, const Pose& local) {
+    return {frame.position + frame.rotation * local.position, frame.rotation * local.rotation};
+}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (proxy->m_collisionFilterGroup == 0) return false;
-        return triggers || proxy->m_collisionFilterGroup != kTriggerGroup;
+// Where a ray from `origin` along the unit `direction` enters the box of half edges `half` at
+// `pose`, and the face's outward normal. A ray that starts inside the box does not hit it.
+[[nodiscard]] bool RayBox(const Vector3& origin, const Vector3& direction, const Pose& pose,
+                          const Vector3& half, double& distance, Vector3& normal) {
+    const Quaternion inverse = Quaternion::Inverse(pose.rotation);
+    const Vector3 o = inverse * (origin - pose.position);
+    const Vector3 d = inverse * direction;
+    const double from[3] = {o.x, o.y, o.z};
+    const double along[3] = {d.x, d.y, d.z};
+    const double extent[3] = {half.x, half.y, half.z};
+    double enter = -std::numeric_limits<double>::infinity();
+    double leave = std::numeric_limits<double>::infinity();
+    int face = -1;
+    double side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(along[i]) < 1e-300) {
+            if (std::abs(from[i]) > extent[i]) return false;
+            continue;
+        }
+        const double a = (-extent[i] - from[i]) / along[i];
+        const double b = (extent[i] - from[i]) / along[i];
+        if (std::min(a, b) > enter) {
+            enter = std::min(a, b);
+            face = i;
+            side = along[i] > 0 ? -1 : 1;
+        }
+        leave = std::min(leave, std::max(a, b));
+        if (enter > leave) return false;
     }
+    if (face < 0 || !(enter >= 0)) return false;
+    distance = enter;
+    const Vector3 local{face == 0 ? side : 0, face == 1 ? side : 0, face == 2 ? side : 0};
+    normal = pose.rotation * local;
+    return true;
+}
+
+// The same for a sphere of `radius` about `center`.
+[[nodiscard]] bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& center,
+                             double radius, double& distance, Vector3& normal) {
+    const Vector3 m = origin - center;
+    const double c = Vector3::Dot(m, m) - radius * radius;
+    const double b = Vector3::Dot(m, direction);
+    if (c < 0 || b > 0) return false;  // inside, or outside and heading away
+    const double discriminant = b * b - c;
+    if (discriminant < 0) return false;
+    distance = -b - std::sqrt(discriminant);
+    normal = (origin + direction * distance - center) / radius;
+    return true;
+}
+
+// Bullet's answer for a single shape, for shapes without a closed form here (capsules).
+struct SingleShapeRay final : btCollisionWorld::RayResultCallback {
+    SingleShapeRay() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const int slot = world->ColliderOf(r.m_collisionObject, child);
-        if (slot < 0 || static_cast<std::size_t>(slot) >= world->colliders.size())
-            return m_closestHitFraction;
-        const auto& s = world->colliders[static_cast<std::size_t>(slot)];
-        if (s.serial == 0 || !InMask(*s.collider, layerMask) || (s.trigger && !triggers))
-            return m_closestHitFraction;
-        const btVector3 normal =
-            normalInWorldSpace
-                ? r.m_hitNormalLocal
-                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits.push_back({r.m_hitFraction, slot, FromBt(normal)});
-        if (!all) {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-        }
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 
-    const Impl* world = nullptr;
-    int layerMask = 0;
+    btVector3 normal{0, 0, 0};
+};
+
+}  // namespace
+
+// One ray through the world. The broadphase hands over each object whose bounds the ray crosses;
+// each collider of it is then tested at the pose the world holds for it, in double precision:
+// boxes and spheres in closed form, capsules by Bullet's test of that one shape. Bullet's general
+// ray against convex shapes comes back centimetres off on a large box (a road, a ground plate),
+// which a wheel's suspension would ride as bumps. A ray that starts inside a collider does not
+// hit it. The nearest hit is kept; every hit, too, when `hits` is given.
+struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
+    struct Hit {
+        double distance = 0;
+        int slot = -1;
+        Vector3 normal = Vector3::zero;
+    };
+
+    RayWalk(const Impl& world, const Vector3& origin, const Vector3& unit, double reach)
+        : world(world), origin(origin), unit(unit), reach(reach) {
+        const btVector3 direction = ToBt(unit);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0)
+                                           ? btScalar(BT_LARGE_FLOAT)
+                                           : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
+        }
+        m_lambda_max = static_cast<btScalar>(reach);
+    }
+
+    void Run() {
+        world.broadphase->rayTest(ToBt(origin), ToBt(origin + unit * reach), *this);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const int group = proxy->m_collisionFilterGroup;
+        if (group == 0 || (group == kTriggerGroup && !triggers)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const int slot = object->getUserIndex(); slot >= 0) {
+            if (static_cast<std::size_t>(slot) < world.colliders.size())
+                Test(slot, world.collider(slot).placed, object);
+            return true;
+        }
+        const int b = object->getUserIndex2();
+        if (b < 0 || b == skipBody || static_cast<std::size_t>(b) >= world.bodies.size())
+            return true;
+        const BodySlot& body = world.body(b);
+        if (body.serial == 0) return true;
+        for (int k : body.solids)
+            if (k >= 0) Test(k, Compose(body.written, world.collider(k).local), object);
+        return true;
+    }
+
+    void Test(int slot, const Pose& pose, const btCollisionObject* object) {
+        const ColliderSlot& s = world.collider(slot);
+        if (s.serial == 0 || !s.built || !s.shape || (s.trigger && !triggers)) return;
+        if (skipBody >= 0 && s.body == skipBody) return;
+        if (skipObject && &s.collider->gameObject() == skipObject) return;
+        if (!InMask(*s.collider, layerMask)) return;
+        double distance = 0;
+        Vector3 normal = Vector3::zero;
+        bool hit = false;
+        switch (s.desc.kind) {
+            case ColliderShape::Kind::Box:
+                hit = RayBox(origin, unit, pose, s.half, distance, normal);
+                break;
+            case ColliderShape::Kind::Sphere:
+                hit = RaySphere(origin, unit, pose.position, s.radius, distance, normal);
+                break;
+            case ColliderShape::Kind::Capsule: {
+                SingleShapeRay single;
+                const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+                const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * reach));
+                btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
+                                                s.shape.get(), ToBt(pose), single);
+                hit = single.hasHit();
+                distance = single.m_closestHitFraction * reach;
+                normal = FromBt(single.normal).normalized();
+                break;
+            }
+        }
+        if (!hit || !(distance <= reach)) return;
+        if (hits) hits->push_back({distance, slot, normal});
+        if (nearest.slot < 0 || distance < nearest.distance) nearest = {distance, slot, normal};
+    }
+
+    // The engine's form of a hit.
+    [[nodiscard]] RaycastHit Result(const Hit& h) const {
+        const ColliderSlot& s = world.collider(h.slot);
+        RaycastHit out;
+        out.collider = s.collider;
+        out.rigidbody = s.body >= 0 ? world.body(s.body).body : nullptr;
+        out.distance = h.distance;
+        out.point = origin + unit * h.distance;
+        out.normal = h.normal;
+        return out;
+    }
+
+    const Impl& world;
+    Vector3 origin;
+    Vector3 unit;
+    double reach;
+    int layerMask = Physics::kAllLayers;
     bool triggers = false;
-    bool all = false;
-    std::vector<Hit> hits;
+    int skipBody = -1;                     // the colliders of this body slot are passed over
+    const GameObject* skipObject = nullptr;  // and so are those on this object
+    std::vector<Hit>* hits = nullptr;
+    Hit nearest;
 };
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, double maxDistance,
@@ -971,26 +1200,32 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, doub
     const double length = direction.magnitude();
     if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
         return false;
-    const Vector3 unit = direction / length;
-    const double reach = std::min(maxDistance, kMaximumRayLength);
     impl_->SyncStructure();
-    Impl::RayProbe probe;
-    probe.world = impl_.get();
-    probe.layerMask = layerMask;
-    probe.triggers = triggers == QueryTriggerInteraction::Collide;
-    impl_->world->rayTest(ToBt(origin), ToBt(origin + unit * reach), probe);
-    if (probe.hits.empty()) return false;
-    const auto nearest =
-        std::min_element(probe.hits.begin(), probe.hits.end(),
-                         [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    if (hit) {
-        const auto& s = impl_->collider(nearest->slot);
-        hit->collider = s.collider;
-        hit->rigidbody = s.body >= 0 ? impl_->body(s.body).body : nullptr;
-        hit->distance = nearest->fraction * reach;
-        hit->point = origin + unit * hit->distance;
-        hit->normal = nearest->normal.normalized();
-    }
+    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    walk.layerMask = layerMask;
+    walk.triggers = triggers == QueryTriggerInteraction::Collide;
+    walk.Run();
+    if (walk.nearest.slot < 0) return false;
+    if (hit) *hit = walk.Result(walk.nearest);
+    return true;
+}
+
+bool PhysicsWorld::GroundRaycast(const Vector3& origin, const Vector3& direction,
+                                 double maxDistance, int layerMask, const Rigidbody* own,
+                                 const GameObject* ownObject, RaycastHit& hit) const {
+    const double length = direction.magnitude();
+    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
+        return false;
+    impl_->SyncStructure();
+    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    walk.layerMask = layerMask;
+    if (own)
+        walk.skipBody = own->world_ == this ? own->worldSlot_ : -1;
+    else
+        walk.skipObject = ownObject;
+    walk.Run();
+    if (walk.nearest.slot < 0) return false;
+    hit = walk.Result(walk.nearest);
     return true;
 }
 
@@ -1001,29 +1236,22 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     const double length = direction.magnitude();
     if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
         return out;
-    const Vector3 unit = direction / length;
-    const double reach = std::min(maxDistance, kMaximumRayLength);
     impl_->SyncStructure();
-    Impl::RayProbe probe;
-    probe.world = impl_.get();
-    probe.layerMask = layerMask;
-    probe.triggers = triggers == QueryTriggerInteraction::Collide;
-    probe.all = true;
-    impl_->world->rayTest(ToBt(origin), ToBt(origin + unit * reach), probe);
-    std::sort(probe.hits.begin(), probe.hits.end(),
-              [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    std::vector<int> seen;
-    for (const auto& h : probe.hits) {
-        if (std::find(seen.begin(), seen.end(), h.slot) != seen.end()) continue;
-        seen.push_back(h.slot);
-        const auto& s = impl_->collider(h.slot);
-        RaycastHit hit;
-        hit.collider = s.collider;
-        hit.rigidbody = s.body >= 0 ? impl_->body(s.body).body : nullptr;
-        hit.distance = h.fraction * reach;
-        hit.point = origin + unit * hit.distance;
-        hit.normal = h.normal.normalized();
-        out.push_back(hit);
+    std::vector<Impl::RayWalk::Hit> hits;
+    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    walk.layerMask = layerMask;
+    walk.triggers = triggers == QueryTriggerInteraction::Collide;
+    walk.hits = &hits;
+    walk.Run();
+    std::sort(hits.begin(), hits.end(),
+              [](const auto& a, const auto& b) { return a.distance < b.distance; });
+    out.reserve(hits.size());
+    for (const auto& h : hits) {
+        if (std::any_of(out.begin(), out.end(), [&](const RaycastHit& o) {
+                return o.collider.get() == impl_->collider(h.slot).collider;
+            }))
+            continue;
+        out.push_back(walk.Result(h));
     }
     return out;
 }

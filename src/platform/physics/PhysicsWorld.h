@@ -15,6 +15,7 @@
 namespace hl {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class WheelCollider;
 
@@ -39,9 +40,10 @@ public:
     // Live wheels step first in each fixed step, so their forces go into that step.
     void Add(WheelCollider& wheel);
     void Remove(WheelCollider& wheel);
-    // The mass a push on the body at a world point along a unit direction meets, its turning
-    // included; wheels bound their tyre forces by it. The plain mass until the body is built.
-    [[nodiscard]] double EffectiveMass(const Rigidbody& body, const Vector3& point,
+    // The mass a push on the body along a unit direction meets, at `arm` from its centre of mass
+    // (world space), its turning included; wheels bound their tyre forces by it. The plain mass
+    // until the body is built.
+    [[nodiscard]] double EffectiveMass(const Rigidbody& body, const Vector3& arm,
                                        const Vector3& direction) const;
 
     void FixedStep() override;
@@ -49,6 +51,11 @@ public:
     [[nodiscard]] bool Raycast(const Vector3& origin, const Vector3& direction, double maxDistance,
                                int layerMask, RaycastHit* hit,
                                QueryTriggerInteraction triggers) const;
+    // What a wheel stands on: the nearest solid collider on the ray that is not the caller's own
+    // (none of `own`'s colliders; without a body, none on `ownObject`). It allocates nothing.
+    [[nodiscard]] bool GroundRaycast(const Vector3& origin, const Vector3& direction,
+                                     double maxDistance, int layerMask, const Rigidbody* own,
+                                     const GameObject* ownObject, RaycastHit& hit) const;
     [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vector3& origin,
                                                      const Vector3& direction, double maxDistance,
                                                      int layerMask,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 [[nodiscard]] bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+[[nodiscard]] bool NonZero(const Vector3& v) {
+    return v.x != 0 || v.y != 0 || v.z != 0;
 }
 
 // Bad numbers from game code would poison the whole simulation; they are refused where they enter.
@@ -41,8 +46,29 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->Remove(*this);
 }
 
+Rigidbody* Rigidbody::AttachedTo(const GameObject& object) {
+    const TypeInfo& type = StaticType();
+    for (const GameObject* at = &object; at; at = at->parent())
+        for (const auto& c : at->components())
+            if (&c->type() == &type) {
+                auto* body = static_cast<Rigidbody*>(c.get());
+                if (body->isActiveAndEnabled()) return body;
+            }
+    return nullptr;
+}
+
+void Rigidbody::Sleep() {
+    sleeping_ = true;
+    velocity = angularVelocity = Vector3::zero;
+    force_ = velocityChange_ = torque_ = Vector3::zero;
+    angularAcceleration_ = angularImpulse_ = angularVelocityChange_ = Vector3::zero;
+    movePosition_.reset();
+    moveRotation_.reset();
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!Accepts(*this, force, "a force")) return;
+    if (NonZero(force)) sleeping_ = false;
     switch (mode) {
         case ForceMode::Force:
             force_ += force;
@@ -61,6 +87,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (!Accepts(*this, torque, "a torque")) return;
+    if (NonZero(torque)) sleeping_ = false;
     switch (mode) {
         case ForceMode::Force:
             torque_ += torque;
@@ -103,7 +130,9 @@ void Rigidbody::AddExplosionForce(double force, const Vector3& position, double 
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-    if (Accepts(*this, position, "a move position")) movePosition_ = position;
+    if (!Accepts(*this, position, "a move position")) return;
+    movePosition_ = position;
+    sleeping_ = false;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
@@ -116,6 +145,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
     }
     const double s = 1 / std::sqrt(n);
     moveRotation_ = Quaternion{rotation.x * s, rotation.y * s, rotation.z * s, rotation.w * s};
+    sleeping_ = false;
 }
 
 Vector3 Rigidbody::centerOfMass() const {

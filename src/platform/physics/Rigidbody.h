@@ -12,6 +12,7 @@
 
 namespace hl {
 
+class GameObject;
 class PhysicsWorld;
 
 enum class ForceMode {
@@ -43,7 +44,20 @@ class Rigidbody final : public Component {
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
+    // The body an object moves with: the live Rigidbody on it or on its nearest ancestor that has
+    // one; null when there is none.
+    [[nodiscard]] static Rigidbody* AttachedTo(const GameObject& object);
+
     void SetKinematic(bool kinematic) { isKinematic = kinematic; }
+
+    // A sleeping body holds still and costs a step almost nothing: it keeps its pose, its wheels
+    // keep the ground they last found and push nothing. It wakes when code gives it a force, a
+    // torque, a move, a velocity or a pose, when its settings or colliders change, when a contact
+    // with it begins, when another body pushes it, or on WakeUp. A body starts awake each time it
+    // goes live. Sleep drops its velocities and what was pending for the next step.
+    void Sleep();
+    void WakeUp() { sleeping_ = false; }
+    [[nodiscard]] bool IsSleeping() const { return sleeping_; }
 
     // Forces accumulate until the next physics step, which applies and clears them.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -105,6 +119,7 @@ private:
     Vector3 angularVelocityChange_ = Vector3::zero;  // rad/s
     std::optional<Vector3> movePosition_;
     std::optional<Quaternion> moveRotation_;
+    bool sleeping_ = false;
     PhysicsWorld* world_ = nullptr;
     std::int32_t worldSlot_ = -1;
 };

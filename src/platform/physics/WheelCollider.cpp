@@ -33,10 +33,9 @@ constexpr double kMinimumInertia = 1e-4;
     return std::isfinite(value) ? value : fallback;
 }
 
-[[nodiscard]] Vector3 PointVelocity(const Rigidbody* body, const Vector3& point) {
+[[nodiscard]] Vector3 PointVelocity(const Rigidbody* body, const Vector3& arm) {
     if (!body) return Vector3::zero;
-    return body->velocity +
-           Vector3::Cross(body->angularVelocity, point - body->worldCenterOfMass());
+    return body->velocity + Vector3::Cross(body->angularVelocity, arm);
 }
 
 // A direction of the wheel laid into the contact plane; `fallback` when it stands on it.
@@ -103,11 +102,7 @@ double WheelCollider::rpm() const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    for (const GameObject* at = &gameObject(); at; at = at->parent())
-        for (const auto& c : at->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled())
-                return body;
-    return nullptr;
+    return Rigidbody::AttachedTo(gameObject());
 }
 
 void WheelCollider::OnEnable() {
@@ -152,6 +147,17 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     const double r = std::max(kMinimumRadius, Finite(radius, kMinimumRadius));
     const double inertia = std::max(kMinimumInertia, 0.5 * Finite(mass, 0) * r * r);
     const double travel = std::max(0.0, Finite(suspensionDistance, 0));
+    Rigidbody* body = attachedRigidbody();
+
+    // On a sleeping body the wheel keeps the contact it had, until its motor drives or the ground
+    // it stands on goes or moves, which wakes the body.
+    if (body && body->IsSleeping()) {
+        const Collider* under = hit_.collider.get();
+        const bool groundStays =
+            !grounded_ || (under && under->transform().poseVersion() == groundPose_);
+        if (groundStays && Finite(motorTorque, 0) == 0) return;
+        body->WakeUp();
+    }
 
     // The wheel's own spin first: motor and bearing losses, then the brake, which can stop the
     // wheel but never turn it backwards.
@@ -161,30 +167,19 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     omega = std::abs(omega) <= brakeSpin ? 0 : omega - std::copysign(brakeSpin, omega);
 
     const Transform& t = transform();
-    const Quaternion turn =
-        t.rotation() * Quaternion::AngleAxis(Finite(steerAngle, 0), Vector3::up);
-    const Vector3 up = t.up();
+    const Quaternion rotation = t.rotation();
+    const Quaternion turn = rotation * Quaternion::AngleAxis(Finite(steerAngle, 0), Vector3::up);
+    const Vector3 up = rotation * Vector3::up;
     const Vector3 top = t.TransformPoint(center);
-    Rigidbody* body = attachedRigidbody();
 
     // The nearest ground under the wheel that is not the vehicle itself. The ray starts a radius
     // above the hub, at the top of the tyre when the suspension is fully compressed: a hub that
     // sank below the ground's surface (a vehicle dropped onto its body) still finds the ground its
     // tyre reaches out of, which a ray from inside the ground would miss.
-    bool found = false;
     RaycastHit ground;
-    if (world_) {
-        for (const RaycastHit& h :
-             world_->RaycastAll(top + up * r, -up, travel + 2 * r, Physics::kDefaultRaycastLayers,
-                                QueryTriggerInteraction::Ignore)) {
-            const Collider* c = h.collider.get();
-            if (!c) continue;
-            if (body ? h.rigidbody.get() == body : &c->gameObject() == &gameObject()) continue;
-            ground = h;
-            found = true;
-            break;
-        }
-    }
+    const bool found =
+        world_ && world_->GroundRaycast(top + up * r, -up, travel + 2 * r,
+                                        Physics::kDefaultRaycastLayers, body, &gameObject(), ground);
     if (!found) {
         Unground();
         angularVelocity_ = omega;
@@ -194,8 +189,11 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
 
     const Vector3 normal = ground.normal;
     const Vector3 point = ground.point;
-    const Vector3 relative =
-        PointVelocity(body, point) - PointVelocity(ground.rigidbody.get(), point);
+    Rigidbody* under = ground.rigidbody.get();
+    // Lever arms from the centres of mass to the contact.
+    const Vector3 arm = body ? point - body->worldCenterOfMass() : Vector3::zero;
+    const Vector3 underArm = under ? point - under->worldCenterOfMass() : Vector3::zero;
+    const Vector3 relative = PointVelocity(body, arm) - PointVelocity(under, underArm);
     // From the hub down to the ground; below 0 when the ground stands above the hub, which the
     // suspension meets fully compressed.
     const double belowHub = ground.distance - r;
@@ -215,8 +213,8 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     const double g = gravity.magnitude();
     const double share =
         body ? (g > 1e-6 && body->mass > 0 ? std::min(1.0, load / (body->mass * g)) : 1) : 0;
-    const double carriedForward = body ? share * world_->EffectiveMass(*body, point, forward) : 0;
-    const double carriedSideways = body ? share * world_->EffectiveMass(*body, point, sideways) : 0;
+    const double carriedForward = body ? share * world_->EffectiveMass(*body, arm, forward) : 0;
+    const double carriedSideways = body ? share * world_->EffectiveMass(*body, arm, sideways) : 0;
 
     const double rim = omega * r;
     const double forwardSlip =
@@ -232,21 +230,24 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     const double sidewaysCap = std::abs(vs) * carriedSideways / dt;
     fy = std::clamp(fy, -sidewaysCap, sidewaysCap);
 
+    // The suspension pushes at the contact, the tyre that far above it; a loose body underneath
+    // takes the same forces the other way.
+    const Vector3 push = up * load;
     const Vector3 tyre = forward * fx + sideways * fy;
-    const Vector3 tyrePoint = point + up * Finite(forceAppPointDistance, 0);
+    const Vector3 lift = up * Finite(forceAppPointDistance, 0);
     if (body && !body->isKinematic) {
-        body->AddForceAtPosition(up * load, point);
-        body->AddForceAtPosition(tyre, tyrePoint);
+        body->AddForce(push + tyre);
+        body->AddTorque(Vector3::Cross(arm, push) + Vector3::Cross(arm + lift, tyre));
     }
-    // A loose body underneath takes the same forces the other way.
-    if (Rigidbody* under = ground.rigidbody.get(); under && !under->isKinematic) {
-        under->AddForceAtPosition(-(up * load), point);
-        under->AddForceAtPosition(-tyre, tyrePoint);
+    if (under && !under->isKinematic) {
+        under->AddForce(-(push + tyre));
+        under->AddTorque(-(Vector3::Cross(underArm, push) + Vector3::Cross(underArm + lift, tyre)));
     }
 
     grounded_ = true;
     compression_ = x;
     hit_.collider = ground.collider;
+    groundPose_ = ground.collider->transform().poseVersion();
     hit_.point = point;
     hit_.normal = normal;
     hit_.forwardDir = forward;

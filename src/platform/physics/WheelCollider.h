@@ -68,7 +68,8 @@ class WheelCollider final : public Component {
     [[nodiscard]] bool isGrounded() const { return grounded_; }
     // Axle speed in revolutions per minute, positive when rolling forward.
     [[nodiscard]] double rpm() const;
-    // The body it pushes: the live Rigidbody on its object or the nearest ancestor with one.
+    // The body it pushes: the live Rigidbody on its object or the nearest ancestor with one. While
+    // that body sleeps the wheel keeps its last contact and spin and pushes nothing.
     [[nodiscard]] Rigidbody* attachedRigidbody() const;
     // 0 fully extended, suspensionDistance fully compressed, as of the last step.
     [[nodiscard]] double compression() const { return compression_; }
@@ -105,6 +106,7 @@ private:
     bool grounded_ = false;
     bool warned_ = false;
     WheelHit hit_;
+    std::uint64_t groundPose_ = 0;  // the pose version of the ground collider as last found
     PhysicsWorld* world_ = nullptr;
     std::int32_t worldSlot_ = -1;
 };

@@ -7,7 +7,7 @@ namespace hl {
 
 const Renderer::OwnCopy* Renderer::ownCopy() const {
     // Code or a scene may assign sharedMaterial directly; a copy of an older one no longer counts.
-    return own_ && own_->source == sharedMaterial ? &*own_ : nullptr;
+    return own_ && own_->live && own_->source == sharedMaterial ? &*own_ : nullptr;
 }
 
 const Material* Renderer::material() const {
@@ -27,20 +27,47 @@ bool Renderer::hasOwnMaterial() const {
 void Renderer::SetMaterial(AssetRef<Material> value) {
     ++lookVersion_;
     sharedMaterial = value;
-    own_.reset();
+    if (own_) own_->live = false;
 }
 
 Material& Renderer::OwnMaterial() {
-    if (!ownCopy()) {
-        Material copy;
-        if (sharedMaterial)
-            copy = *sharedMaterial;
-        else
-            copy.name = "Default";
-        copy.name += " (Instance)";
-        own_ = OwnCopy{sharedMaterial, std::move(copy), {}};
+    if (ownCopy()) return own_->material;
+    if (!own_) own_.emplace();
+    OwnCopy& own = *own_;
+    Material& copy = own.material;
+    ColorMap& colors = copy.colors;
+    while (!colors.empty()) own.spare.nodes.push_back(colors.extract(colors.begin()));
+    own.textureOffsets.clear();
+    if (const Material* shared = sharedMaterial.get()) {
+        copy.name = shared->name;
+        copy.color = shared->color;
+        for (const auto& [property, value] : shared->colors) PutColor(property, value);
+    } else {
+        copy.name = "Default";
+        copy.color = Material{}.color;
     }
-    return own_->material;
+    copy.name += " (Instance)";
+    own.source = sharedMaterial;
+    own.live = true;
+    return copy;
+}
+
+void Renderer::PutColor(std::string_view property, Color value) {
+    ColorMap& colors = own_->material.colors;
+    if (auto at = colors.find(property); at != colors.end()) {
+        at->second = value;
+        return;
+    }
+    std::vector<ColorMap::node_type>& spare = own_->spare.nodes;
+    if (spare.empty()) {
+        colors.emplace(std::string(property), value);
+        return;
+    }
+    ColorMap::node_type entry = std::move(spare.back());
+    spare.pop_back();
+    entry.key() = property;
+    entry.mapped() = value;
+    colors.insert(std::move(entry));
 }
 
 void Renderer::SetColor(std::string_view property, Color value) {
@@ -49,7 +76,7 @@ void Renderer::SetColor(std::string_view property, Color value) {
     if (property == kMainColor)
         own.color = value;
     else
-        own.colors.insert_or_assign(std::string(property), value);
+        PutColor(property, value);
 }
 
 void Renderer::SetTextureOffset(std::string_view property, Vector2 offset) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -62,14 +63,30 @@ class Renderer final : public Component {
     Vector3 center = Vector3::zero;  // of the shape, in the object's space
 
 private:
+    using ColorMap = decltype(Material::colors);
+    // Entries of a dropped copy's colour map, kept to take the next copy's colours: a look that
+    // comes and goes (a hit glow) then costs no allocation each time. A copy of the renderer
+    // starts with none.
+    struct SpareColors {
+        SpareColors() = default;
+        SpareColors(const SpareColors&) {}
+        SpareColors& operator=(const SpareColors&) { return *this; }
+        SpareColors(SpareColors&&) = default;
+        SpareColors& operator=(SpareColors&&) = default;
+        std::vector<ColorMap::node_type> nodes;
+    };
     struct OwnCopy {
         AssetRef<Material> source;  // the shared material it was copied from
         Material material;
         std::map<std::string, Vector2, std::less<>> textureOffsets;
+        bool live = false;  // false once dropped: the storage waits for the next copy
+        SpareColors spare;
     };
     // The own copy, made (again) when there is none of the current shared material.
     Material& OwnMaterial();
     [[nodiscard]] const OwnCopy* ownCopy() const;
+    // Sets a further colour of the own copy, in a spare entry when one is there.
+    void PutColor(std::string_view property, Color value);
 
     // What a view compares every frame first, next to the fields above.
     std::uint64_t lookVersion_ = 0;

@@ -111,6 +111,40 @@ TEST_F(RaycastTest, RaysPassTheIgnoreRaycastLayerUnlessTheMaskNamesIt) {
     EXPECT_EQ(hit.collider->gameObject().name(), "Glass");
 }
 
+// A road or ground plate: rays onto a box kilometres long, far from its centre and onto a turned
+// one, come back where its surface is to a micrometre, so a wheel rolling along it feels no bumps.
+TEST_F(RaycastTest, RaysOntoALongBoxComeBackExactlyOnItsSurface) {
+    GameObject& road = At("Road", {0, -1, 0});
+    Box(road, {20, 1, 2000});  // top at y = -0.5
+    GameObject& ramp = At("Ramp", {40, 0, 0});
+    ramp.transform().SetEulerAngles({0, 0, 30});
+    Box(ramp, {10, 1, 1000});
+    Steps(1);
+    for (double z = -990; z <= 990; z += 37.3) {
+        SCOPED_TRACE(z);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({3.1, 0.3, z}, {0, -1, 0}, 2, Physics::kAllLayers, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Road");
+        EXPECT_NEAR(hit.distance, 0.8, 1e-6);
+        EXPECT_NEAR(hit.point.y, -0.5, 1e-6);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-9);
+    }
+    // The ramp's top face: tilted 30 degrees about z, half a metre above its centre line.
+    const Vector3 up = ramp.transform().up();
+    for (double z = -480; z <= 480; z += 61.7) {
+        SCOPED_TRACE(z);
+        const Vector3 origin = Vector3{40, 0, z} + up * 3;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(origin, -up, 5, Physics::kAllLayers, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Ramp");
+        EXPECT_NEAR(hit.distance, 2.5, 1e-6);
+        EXPECT_NEAR(Vector3::Dot(hit.normal, up), 1, 1e-9);
+    }
+    // From inside a collider a ray does not hit it: it finds what lies beyond.
+    RaycastHit below;
+    EXPECT_FALSE(Physics::Raycast({3, -1, 500}, {0, 1, 0}, 10, Physics::kAllLayers, &below));
+}
+
 TEST_F(RaycastTest, OverlapSphereFindsWhatItTouches) {
     auto names = [](const std::vector<Collider*>& colliders) {
         std::vector<std::string> out;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/math/MathPrinters.h"
 #include "platform/physics/PhysicsTest.h"
@@ -264,6 +265,97 @@ TEST_F(RigidbodyTest, ABodyLeavesTheWorldWhenItsObjectDeactivates) {
     const double y = ball.transform().position().y;
     Steps(5);
     EXPECT_EQ(ball.transform().position().y, y);
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+// A crate put to sleep in the air: it hangs there, gravity and all, until one thing or another
+// wakes it; then it falls (or moves as it was told) again.
+TEST_F(RigidbodyTest, ASleepingBodyHoldsStillUntilSomethingWakesIt) {
+    enum class Wake { call, force, torque, velocity, move, pose, mass, ball, ram };
+    const std::pair<const char*, Wake> cases[] = {
+        {"WakeUp", Wake::call},
+        {"a force", Wake::force},
+        {"a torque", Wake::torque},
+        {"a velocity", Wake::velocity},
+        {"a move", Wake::move},
+        {"a pose set on its transform", Wake::pose},
+        {"a new mass", Wake::mass},
+        {"a ball dropped on it", Wake::ball},
+        {"a kinematic body moved into it", Wake::ram},
+    };
+    for (const auto& [what, wake] : cases) {
+        SCOPED_TRACE(what);
+        engine.ResetScene("Sleep");
+        GameObject& crate = At("Crate", {0, 5, 0});
+        Box(crate, {1, 1, 1});
+        Rigidbody& body = Body(crate);
+        Steps(3);
+        body.Sleep();
+        EXPECT_TRUE(body.IsSleeping());
+        EXPECT_EQ(body.velocity, Vector3::zero);
+        const Vector3 held = crate.transform().position();
+        Steps(20);
+        EXPECT_TRUE(body.IsSleeping());
+        EXPECT_EQ(crate.transform().position(), held) << "held where it fell asleep";
+        EXPECT_EQ(body.velocity, Vector3::zero);
+
+        switch (wake) {
+            case Wake::call:
+                body.WakeUp();
+                break;
+            case Wake::force:
+                body.AddForce({0, 0, 10});
+                break;
+            case Wake::torque:
+                body.AddTorque({0, 1, 0});
+                break;
+            case Wake::velocity:
+                body.velocity = {1, 0, 0};
+                break;
+            case Wake::move:
+                body.MovePosition({1, 5, 0});
+                break;
+            case Wake::pose:
+                crate.transform().SetPosition({0, 6, 0});
+                break;
+            case Wake::mass:
+                body.mass = 3;
+                break;
+            case Wake::ball: {
+                GameObject& ball = At("Ball", held + Vector3{0, 1.2, 0});
+                Ball(ball, 0.3);
+                Body(ball).velocity = {0, -3, 0};
+                break;
+            }
+            case Wake::ram: {
+                GameObject& ram = At("Ram", held + Vector3{-1.5, 0, 0});
+                Box(ram, {1, 1, 1});
+                Body(ram, /*kinematic=*/true).MovePosition(held + Vector3{-0.9, 0, 0});
+                break;
+            }
+        }
+        Steps(25);
+        EXPECT_FALSE(body.IsSleeping());
+        EXPECT_GT((crate.transform().position() - held).magnitude(), 0.05) << "it moves again";
+    }
+}
+
+TEST_F(RigidbodyTest, ABodyIsAwakeWheneverItGoesLive) {
+    GameObject& crate = At("Crate", {0, 5, 0});
+    Box(crate, {1, 1, 1});
+    Rigidbody& body = Body(crate);
+    Steps(1);
+    body.Sleep();
+    crate.SetActive(false);
+    crate.SetActive(true);
+    EXPECT_FALSE(body.IsSleeping());
+    Steps(5);
+    EXPECT_LT(body.velocity.y, 0) << "falling";
 }
 
 }  // namespace

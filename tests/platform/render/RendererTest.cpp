@@ -73,6 +73,36 @@ TEST_F(RendererTest, ANewSharedMaterialReplacesTheCopy) {
     }
 }
 
+// A look that comes and goes (a hit glow): each new copy is the shared material's as it now is,
+// with nothing left over from the copies before it.
+TEST_F(RendererTest, ACopyMadeAgainAfterTheLastWasDroppedStartsFromTheSharedMaterial) {
+    Material plain;
+    plain.name = "Plain";
+    plain.color = Color::blue;
+    const Material* other = &engine.assets().AddMaterial(plain);
+    Renderer& r = Body("Robber");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        r.SetColor("_EmissionColor", Color::red);
+        r.SetColor("_RimColor", Color::green);
+        r.SetTextureOffset("_MainTex", {0.5, 0});
+        ASSERT_TRUE(r.hasOwnMaterial());
+        EXPECT_EQ(r.material()->colors.size(), 2u);
+        r.SetMaterial(round == 1 ? other : shared);
+        EXPECT_FALSE(r.hasOwnMaterial());
+        EXPECT_EQ(r.material(), round == 1 ? other : shared);
+        r.SetColor(Renderer::kMainColor, Color::yellow);
+        const Material* copy = r.material();
+        ASSERT_TRUE(r.hasOwnMaterial());
+        EXPECT_EQ(copy->name, round == 1 ? "Plain (Instance)" : "Vest (Instance)");
+        EXPECT_EQ(copy->color, Color::yellow);
+        EXPECT_EQ(copy->colors, (round == 1 ? other : shared)->colors);
+        EXPECT_EQ(r.textureOffset("_MainTex"), Vector2{});
+        r.SetMaterial(shared);
+    }
+    EXPECT_EQ(shared->colors.at("_EmissionColor"), Color::black) << "the asset kept its look";
+}
+
 TEST_F(RendererTest, ACopiedObjectGetsItsOwnCopyOfTheMaterial) {
     Renderer& original = Body("Robber");
     original.SetColor(Renderer::kMainColor, Color::red);
