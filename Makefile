@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test check clean web web-serve web-bench
+.PHONY: setup play test build bench asan-test crash-storm check clean web web-serve web-bench
 
 setup:
 	@scripts/setup
@@ -28,6 +28,14 @@ asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	@scripts/run-tests asan
+
+# The profile's crash storm of `make test`, for longer (README).
+CRASH_STORM_SECONDS ?= 120
+crash-storm: setup
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug --target heistline_tests
+	@HEISTLINE_CRASH_STORM_SECONDS=$(CRASH_STORM_SECONDS) build/debug/heistline_tests \
+	  --gtest_filter='ProfileCrashStormTest.*'
 
 check: build
 	build/release/heistline check content

@@ -2,12 +2,16 @@
 // its exit status and both output streams.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +24,36 @@ struct ProgramResult {
     int status = -1;  // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+};
+
+// A program started in the background; Finish waits for it. One not waited for is killed.
+class StartedProgram {
+public:
+    StartedProgram(pid_t pid, std::filesystem::path out, std::filesystem::path err)
+        : pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    ~StartedProgram() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    ProgramResult Finish() {
+        ProgramResult result;
+        int raw = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw))
+            result.status = WEXITSTATUS(raw);
+        pid_ = -1;
+        result.out = ReadFile(out_);
+        result.err = ReadFile(err_);
+        return result;
+    }
+
+private:
+    pid_t pid_;
+    std::filesystem::path out_, err_;
 };
 
 class ProgramRun {
@@ -44,6 +78,28 @@ public:
         result.out = ReadFile(out);
         result.err = ReadFile(err);
         return result;
+    }
+
+    // Starts the program with its output in `<name>.out` and `<name>.err` in the folder.
+    [[nodiscard]] std::unique_ptr<StartedProgram> Start(const std::vector<std::string>& arguments,
+                                                        const std::string& name) const {
+        const std::filesystem::path out = dir() / (name + ".out"), err = dir() / (name + ".err");
+        std::vector<std::string> words = {HEISTLINE_BINARY};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) _exit(127);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return std::make_unique<StartedProgram>(pid, out, err);
     }
 
 private:

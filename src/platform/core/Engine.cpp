@@ -1,7 +1,7 @@
 // The frame loop and object lifetime. Order within a frame: work scheduled before it becomes
 // eligible, fixed steps (FixedUpdate, then the systems' physics), Start of newly live components,
 // Update, delayed calls, routines, the systems' animation pass, LateUpdate, end-of-frame
-// destruction, scene loading and activation.
+// destruction, scene loading and activation, the commit of the frame's profile writes.
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -100,6 +100,8 @@ void Engine::Frame(double realSeconds) {
     AdvanceLoads();
     CompactLists();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
+    // The frame's profile changes are saved together, once, when nothing more can change them.
+    prefs_->Commit();
 }
 
 bool Engine::HasPendingWork() const {
@@ -392,6 +394,7 @@ void Engine::LoadScene(std::string_view name) {
     if (!(done >= 1))
         throw SceneLoadError("the load of \"" + std::string(name) + "\" never completed");
     ActivateScene(job->TakeScene());
+    prefs_->Commit();  // what the new scene's Awake and OnEnable wrote, as a frame would
 }
 
 void Engine::AdvanceLoads() {

@@ -17,6 +17,7 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     [[nodiscard]] std::vector<std::pair<std::string, PrefValue>> All() const override;
+    void Commit() override {}  // nothing outlives the process
 
 private:
     // Byte-wise key order, so All() is sorted the same way whatever the text encoding.

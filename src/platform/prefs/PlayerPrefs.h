@@ -1,6 +1,7 @@
 // Static access to the current engine's preference store for game code, as the engine offers it:
 // a read of an absent key (or of a key holding another type) yields the caller's default; every
-// write is durable at once and traced.
+// write is read back at once, traced, and saved with the rest of its frame's writes when the frame
+// ends.
 #pragma once
 
 #include <string>

@@ -1,12 +1,17 @@
 // SQLite-backed preferences: the file is checked to be ours before anything is written to it, the
-// whole table is read into memory once, and each change is one synced autocommit statement.
+// whole table is read into memory once, and the changes of a frame are one synced transaction.
 #include "platform/prefs/SqlitePrefStore.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -18,6 +23,11 @@ namespace fs = std::filesystem;
 constexpr int kApplicationId = 0x484C5046;  // "HLPF" in the file header
 constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
+// The log is folded back into the main file once it holds this many frames (a frame is one page
+// a commit wrote: one for a frame's usual few keys), in a frame that wrote nothing, so the
+// writes never wait for it; in a program that writes every frame, at four times as many.
+constexpr int kCheckpointFrames = 256;
+constexpr int kForcedCheckpointFrames = 4 * kCheckpointFrames;
 
 // The type column holds the index of the value's alternative in PrefValue, which is also what
 // keeps the string "5" apart from the int 5.
@@ -37,6 +47,13 @@ static_assert(kApplicationId == 1212960838 && kFormatVersion == 1);
 [[noreturn]] void Throw(const fs::path& file, std::string_view action, std::string_view detail) {
     throw PrefStoreError(
         fmt::format("preference store '{}': {}: {}", file.string(), action, detail));
+}
+
+bool SameBits(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* real = std::get_if<double>(&a))
+        return std::memcmp(real, &std::get<double>(b), sizeof(double)) == 0;
+    return a == b;
 }
 
 // Keys can be kilobytes long; an error message only needs enough to recognise one.
@@ -133,6 +150,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
         if (error) Throw(file, "cannot create its folder", error.message());
     }
 
+    auto lock = std::make_unique<ProfileLock>(file);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
         file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
@@ -154,11 +172,10 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
     const auto configure = [&] {
         const std::string mode = QueryOne(raw, file, "PRAGMA journal_mode = WAL");
         if (mode != "wal") Throw(file, "cannot use write-ahead logging", "journal mode is " + mode);
-        // In WAL mode FULL syncs the log on every commit, which is what makes a returned Set
-        // durable. Checkpointing every 100 pages lets the log be rewritten in place early in a
-        // session: a sync that does not grow the file is about twice as fast as one that does.
+        // In WAL mode FULL syncs the log on every commit, which is what makes a returned Commit
+        // durable. The store checkpoints by itself (Commit).
         Exec(raw, file, "cannot configure",
-             "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 100");
+             "PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 0");
     };
     if (fresh) {
         configure();
@@ -166,22 +183,76 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const fs::path& file) {
     }
 
     std::unique_ptr<SqlitePrefStore> store(
-        new SqlitePrefStore(file, std::move(db)));
+        new SqlitePrefStore(file, std::move(lock), std::move(db)));
     store->LoadCache();
     if (!fresh) configure();
+    store->pageSize_ = std::stoi(QueryOne(store->db_.get(), file, "PRAGMA page_size"));
+    sqlite3_wal_hook(
+        store->db_.get(),
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<SqlitePrefStore*>(self)->logFrames_ = frames;
+            return SQLITE_OK;
+        },
+        store.get());
+    store->LengthenLog();
     return store;
 }
 
-SqlitePrefStore::SqlitePrefStore(fs::path file, Db db)
+void SqlitePrefStore::LengthenLog() const {
+    // After each checkpoint the log is written again from its start. Made as long as it gets
+    // between checkpoints at once, with zeros (which SQLite reads as the end of the log), no commit
+    // has to grow the file: a sync that grows a file costs about twice one that overwrites. Never
+    // shortened, so nothing the log holds is touched; when this fails the log grows as it needs.
+    // In the browser the files live in memory and are saved whole to the page's storage, where a
+    // longer log only costs.
+#ifndef __EMSCRIPTEN__
+    constexpr int kLogHeaderBytes = 32, kLogFrameHeaderBytes = 24;
+    const std::string log = file_.string() + "-wal";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    const off_t length =
+        kLogHeaderBytes + static_cast<off_t>(kCheckpointFrames) * (kLogFrameHeaderBytes + pageSize_);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size < length) {
+        const std::vector<char> zeros(static_cast<std::size_t>(length - status.st_size));
+        if (::pwrite(fd, zeros.data(), zeros.size(), status.st_size) ==
+            static_cast<ssize_t>(zeros.size()))
+            ::fdatasync(fd);
+    }
+    ::close(fd);
+#endif
+}
+
+void SqlitePrefStore::Checkpoint() {
+    int logFrames = 0, folded = 0;
+    // One that cannot finish loses nothing: the pages stay in the log, and the next tries again.
+    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                  &folded) == SQLITE_OK &&
+        folded == logFrames)
+        logFrames_ = 0;
+}
+
+SqlitePrefStore::SqlitePrefStore(fs::path file, std::unique_ptr<ProfileLock> lock, Db db)
     : file_(std::move(file)),
+      lock_(std::move(lock)),
       db_(std::move(db)),
+      begin_(Prepare("BEGIN IMMEDIATE", true)),
+      commit_(Prepare("COMMIT", true)),
+      rollback_(Prepare("ROLLBACK", true)),
       upsert_(Prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                       true)),
       delete_(Prepare("DELETE FROM prefs WHERE key = ?1", true)),
-      deleteAll_(Prepare("DELETE FROM prefs", true)) {}
+      deleteAllRows_(Prepare("DELETE FROM prefs", true)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
+    // Whatever way the program ends, what it wrote is saved; a failure here has nobody left to
+    // throw to, so it is said on standard error.
+    try {
+        Commit();
+    } catch (const PrefStoreError& error) {
+        std::fprintf(stderr, "%s; the last changes are lost\n", error.what());
+    }
     // Folding the log back into the main file leaves one self-contained file behind.
     sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
@@ -199,37 +270,106 @@ std::vector<std::pair<std::string, PrefValue>> SqlitePrefStore::All() const {
 }
 
 void SqlitePrefStore::Set(std::string_view key, const PrefValue& value) {
-    sqlite3_stmt* statement = upsert_.get();
-    BindText(statement, 1, key);
-    int rc = sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
+    // Refused here rather than at the commit, where it would take the frame's other changes along.
+    const auto tooLong = [](std::string_view text) {
+        return text.size() > static_cast<std::size_t>(INT_MAX);
+    };
+    const auto* text = std::get_if<std::string>(&value);
+    if (tooLong(key) || (text && tooLong(*text))) {
+        Throw(file_, "cannot write key '" + Shorten(key) + "'",
+              "text of more than " + std::to_string(INT_MAX) + " bytes is too long");
+    }
+    const auto found = pending_.find(key);
+    if (found != pending_.end()) {
+        found->second = value;
+    } else {
+        // The value the file already holds needs no write (the menu sets the loadout it shows on
+        // every visit); floats are compared bit for bit, so -0.0 still replaces 0.0.
+        const std::optional<PrefValue> stored = deleteAll_ ? std::nullopt : cache_.Get(key);
+        if (stored && SameBits(*stored, value)) return;
+        pending_.emplace(std::string(key), value);
+    }
+    cache_.Set(key, value);
+}
+
+void SqlitePrefStore::DeleteKey(std::string_view key) {
+    if (!cache_.HasKey(key)) return;
+    cache_.DeleteKey(key);
+    if (deleteAll_) {
+        pending_.erase(std::string(key));
+    } else if (const auto found = pending_.find(key); found != pending_.end()) {
+        found->second.reset();
+    } else {
+        pending_.emplace(std::string(key), std::nullopt);
+    }
+}
+
+void SqlitePrefStore::DeleteAll() {
+    cache_.DeleteAll();
+    pending_.clear();
+    deleteAll_ = true;
+}
+
+void SqlitePrefStore::Commit() {
+    if (!HasPendingChanges()) {
+        if (logFrames_ >= kCheckpointFrames) Checkpoint();
+        return;
+    }
+    try {
+        Run(begin_.get(), "cannot save", {});
+        WritePending();
+        // In WAL mode with synchronous = FULL the commit syncs the log once: from here on every
+        // change of the transaction survives a crash of the program or of the machine.
+        Run(commit_.get(), "cannot save", {});
+    } catch (const PrefStoreError&) {
+        // All or nothing: the transaction is undone, and the reads show the file again.
+        if (!sqlite3_get_autocommit(db_.get())) {
+            sqlite3_step(rollback_.get());
+            sqlite3_reset(rollback_.get());
+        }
+        pending_.clear();
+        deleteAll_ = false;
+        cache_.DeleteAll();
+        LoadCache();
+        throw;
+    }
+    pending_.clear();
+    deleteAll_ = false;
+    if (logFrames_ >= kForcedCheckpointFrames) Checkpoint();
+}
+
+void SqlitePrefStore::WritePending() {
+    if (deleteAll_) Run(deleteAllRows_.get(), "cannot delete all keys", {});
+    for (const auto& [key, value] : pending_) {
+        if (value) {
+            BindValue(upsert_.get(), 1, key, *value);
+            Run(upsert_.get(), "cannot write key", key);
+        } else if (!deleteAll_) {
+            BindText(delete_.get(), 1, key);
+            Run(delete_.get(), "cannot delete key", key);
+        }
+    }
+}
+
+void SqlitePrefStore::BindValue(sqlite3_stmt* statement, int index, std::string_view key,
+                                const PrefValue& value) const {
+    BindText(statement, index, key);
+    int rc = sqlite3_bind_int(statement, index + 1, static_cast<int>(value.index()));
     if (const auto* number = std::get_if<std::int32_t>(&value)) {
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 3, *number);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, index + 2, *number);
     } else if (const auto* real = std::get_if<double>(&value)) {
         // SQLite keeps NaN as NULL; LoadCache turns a NULL float back into NaN.
         if (rc == SQLITE_OK) {
-            rc = std::isnan(*real) ? sqlite3_bind_null(statement, 3)
-                                   : sqlite3_bind_double(statement, 3, *real);
+            rc = std::isnan(*real) ? sqlite3_bind_null(statement, index + 2)
+                                   : sqlite3_bind_double(statement, index + 2, *real);
         }
     } else {
-        BindText(statement, 3, std::get<std::string>(value));
+        BindText(statement, index + 2, std::get<std::string>(value));
     }
     if (rc != SQLITE_OK) {
         sqlite3_clear_bindings(statement);
         Fail("cannot write key '" + Shorten(key) + "'");
     }
-    Commit(statement, "cannot write key", key);
-    cache_.Set(key, value);
-}
-
-void SqlitePrefStore::DeleteKey(std::string_view key) {
-    BindText(delete_.get(), 1, key);
-    Commit(delete_.get(), "cannot delete key", key);
-    cache_.DeleteKey(key);
-}
-
-void SqlitePrefStore::DeleteAll() {
-    Commit(deleteAll_.get(), "cannot delete all keys", {});
-    cache_.DeleteAll();
 }
 
 void SqlitePrefStore::LoadCache() {
@@ -291,8 +431,8 @@ void SqlitePrefStore::BindText(sqlite3_stmt* statement, int index, std::string_v
     }
 }
 
-void SqlitePrefStore::Commit(sqlite3_stmt* statement, std::string_view action,
-                             std::string_view key) const {
+void SqlitePrefStore::Run(sqlite3_stmt* statement, std::string_view action,
+                          std::string_view key) const {
     const int rc = sqlite3_step(statement);
     const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
     sqlite3_reset(statement);

@@ -153,6 +153,96 @@ TEST_F(SqlitePrefStoreTest, DamagedEntriesThrowNamingFileAndKey) {
     }
 }
 
+TEST_F(SqlitePrefStoreTest, ASecondOpenOfAStoreInUseIsRefusedNamingTheProcess) {
+    const auto first = SqlitePrefStore::Open(file_);
+    first->Set("Cash", 100);
+    ExpectOpenFails(file_, "in use by process " + std::to_string(::getpid()));
+    // The first goes on, and once it is closed the store opens again.
+    first->Set("Cash", 200);
+    EXPECT_EQ(std::get<std::int32_t>(*first->Get("Cash")), 200);
+    const_cast<std::unique_ptr<SqlitePrefStore>&>(first).reset();
+    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 200);
+}
+
+TEST_F(SqlitePrefStoreTest, AStoreInUseByAnotherProcessIsRefused) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SqlitePrefStore::Open(file_);
+        store->Set("Cash", 100);
+        store->Commit();
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        std::_Exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ExpectOpenFails(file_, "in use by process " + std::to_string(child));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // The lock goes with the process that held it.
+    EXPECT_EQ(std::get<std::int32_t>(*SqlitePrefStore::Open(file_)->Get("Cash")), 100);
+}
+
+TEST_F(SqlitePrefStoreTest, ChangesAreReadAtOnceAndReachTheFileTogetherAtTheCommit) {
+    const auto store = SqlitePrefStore::Open(file_);
+    store->Set("CashEarned", 700);
+    store->Set("Gone", 1);
+    store->Commit();
+    using Rows = std::vector<std::string>;
+    ASSERT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=700", "Gone=1"}));
+
+    store->Set("CashEarned", 800);
+    store->Set("DiamondsEarned", 60);
+    store->Set("DiamondsEarned", 61);
+    store->DeleteKey("Gone");
+    EXPECT_EQ(store->Get("CashEarned"), PrefValue{800});
+    EXPECT_EQ(store->Get("DiamondsEarned"), PrefValue{61});
+    EXPECT_FALSE(store->HasKey("Gone"));
+    EXPECT_TRUE(store->HasPendingChanges());
+    EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=700", "Gone=1"})) << "written before the commit";
+    store->Commit();
+    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=800", "DiamondsEarned=61"}));
+
+    // Emptying the store and writing again in the same frame keeps only the new writes.
+    store->Set("Kept", 1);
+    store->DeleteAll();
+    store->Set("CashEarned", 5);
+    store->Set("Dropped", 2);
+    store->DeleteKey("Dropped");
+    store->Commit();
+    EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=5"}));
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteOfTheValueTheFileHoldsIsNoChange) {
+    {
+        const auto store = SqlitePrefStore::Open(file_);
+        store->Set("SelectedMask", 2);
+        store->Set("Volume", 0.0);
+        store->Commit();
+        store->Set("SelectedMask", 2);
+        store->Set("Volume", 0.0);
+        EXPECT_FALSE(store->HasPendingChanges());
+        // A float is the same only bit for bit, and a type change is a change.
+        store->Set("Volume", -0.0);
+        store->Set("SelectedMask", "2"s);
+        EXPECT_TRUE(store->HasPendingChanges());
+    }
+    const auto reopened = SqlitePrefStore::Open(file_);
+    EXPECT_TRUE(test::SameValue(*reopened->Get("Volume"), PrefValue{-0.0}));
+    EXPECT_EQ(reopened->Get("SelectedMask"), PrefValue{"2"s});
+}
+
+TEST_F(SqlitePrefStoreTest, ClosingSavesWhatWasNotCommitted) {
+    SqlitePrefStore::Open(file_)->Set("CashEarned", 900);
+    EXPECT_EQ(test::RowsOnDisk(file_), std::vector<std::string>{"CashEarned=900"});
+}
+
 TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
     {
         const auto store = SqlitePrefStore::Open(file_);
@@ -192,6 +282,7 @@ TEST_F(SqlitePrefStoreTest, CorruptPagesThrow) {
     for (int i = 0; i < 1000 && failed < 0; ++i) {
         try {
             store->Set("Big" + std::to_string(i), big);
+            store->Commit();
         } catch (const PrefStoreError& error) {
             failed = i;
             if (std::string(error.what()).find(file.string()) == std::string::npos) {
@@ -237,12 +328,13 @@ PrefValue ValueFor(std::int32_t index) {
     }
 }
 
-// Writes k0, k1, ... and sends each index down the pipe once Set has returned for it.
+// Writes k0, k1, ... and sends each index down the pipe once its commit has returned.
 [[noreturn]] void WriteUntilKilled(const fs::path& file, int acknowledgements) {
     try {
         const auto store = SqlitePrefStore::Open(file);
         for (std::int32_t i = 0; i < 1'000'000; ++i) {
             store->Set(KeyFor(i), ValueFor(i));
+            store->Commit();
             if (write(acknowledgements, &i, sizeof i) != sizeof i) std::_Exit(3);
         }
     } catch (...) {
