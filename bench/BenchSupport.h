@@ -46,6 +46,7 @@ double NanosPerIterationAfter(benchmark::State& state, Before&& before, Body&& b
     return elapsed.count() / static_cast<double>(state.iterations());
 }
 
+// Iterations 0: as many as --benchmark_min_time asks for.
 struct Measurement {
     const char* name;
     void (*run)(benchmark::State&);
@@ -57,11 +58,12 @@ struct Measurement {
 // and baseline, so a slow spell of the machine hits both.
 inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measurements) {
     for (int round = 1; round <= rounds; ++round)
-        for (const Measurement& m : measurements)
-            benchmark::RegisterBenchmark(
-                (std::string(m.name) + "/round:" + std::to_string(round)).c_str(), m.run)
-                ->Iterations(m.iterations)
-                ->Unit(m.unit);
+        for (const Measurement& m : measurements) {
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                (std::string(m.name) + "/round:" + std::to_string(round)).c_str(), m.run);
+            b->Unit(m.unit);
+            if (m.iterations > 0) b->Iterations(m.iterations);
+        }
 }
 
 inline const char* Verdict(bool within) {
