@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/SameBits.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
@@ -51,8 +53,8 @@ void CharacterMotor::MoveTo(const Vector3& worldPosition) {
 }
 
 bool CharacterMotor::walksThroughPhysics() const {
-    const auto* capsule = GetComponent<CapsuleCollider>();
-    const auto* body = GetComponent<Rigidbody>();
+    const auto* capsule = capsule_.Get(gameObject());
+    const auto* body = body_.Get(gameObject());
     return capsule && capsule->isActiveAndEnabled() && body && body->isActiveAndEnabled() &&
            body->isKinematic;
 }
@@ -80,7 +82,7 @@ void CharacterMotor::Walk(double deltaTime, bool throughPhysics) {
     const double step = std::max(0.0, moveSpeed) * deltaTime;
     const Vector3 next = Vector3::MoveTowards(position, *destination_, step);
     if (throughPhysics)
-        GetComponent<Rigidbody>()->MovePosition(next);
+        body_.Get(gameObject())->MovePosition(next);
     else
         t.SetPosition(next);
     if (Vector3::Distance(next, *destination_) <= kArrivalDistance) destination_.reset();
@@ -92,10 +94,19 @@ void CharacterMotor::Turn(double deltaTime) {
     Vector3 flat = *turnTarget_ - t.position();
     flat.y = 0;
     if (flat.sqrMagnitude() < 1e-10) return;  // standing on the target: no direction to face
-    const Quaternion goal = Quaternion::LookRotation(flat);
     // Frame-rate independent: two frames of dt turn exactly as far as one frame of 2·dt.
     const double share = 1 - std::exp(-turnRate_ * deltaTime);
-    t.SetRotation(Quaternion::Slerp(t.rotation(), goal, share));
+    const Quaternion rotation = t.rotation();
+    if (settled_ && !t.parent() && SameBits(settled_->rotation, rotation) &&
+        SameBits(settled_->direction, flat) && std::memcmp(&settled_->share, &share, sizeof share) == 0)
+        return;  // already facing the target as closely as turning ever gets
+    const Quaternion turned = Quaternion::Slerp(rotation, Quaternion::LookRotation(flat), share);
+    // Under a parent the rotation is set through the parent's, which may move its last bits.
+    if (SameBits(turned, rotation) && !t.parent())
+        settled_ = SettledTurn{rotation, flat, share};
+    else
+        settled_.reset();
+    t.SetRotation(turned);
 }
 
 bool CharacterMotor::Accepts(const Vector3& point, const char* what) const {

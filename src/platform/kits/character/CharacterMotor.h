@@ -5,10 +5,15 @@
 
 #include <optional>
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace hl {
+
+class CapsuleCollider;
+class Rigidbody;
 
 class CharacterMotor final : public Component {
     HL_COMPONENT(CharacterMotor)
@@ -55,6 +60,16 @@ private:
     double turnRate_ = 0;
     std::optional<Vector3> aimTarget_;
     std::optional<Vector3> destination_;
+    CachedComponent<CapsuleCollider> capsule_;
+    CachedComponent<Rigidbody> body_;
+    // The last turn that changed nothing: the same rotation toward the same direction by the
+    // same share would change nothing again.
+    struct SettledTurn {
+        Quaternion rotation;
+        Vector3 direction;
+        double share = 0;
+    };
+    std::optional<SettledTurn> settled_;
 };
 
 }  // namespace hl

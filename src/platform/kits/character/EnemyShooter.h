@@ -3,11 +3,13 @@
 // with probability hitChance, rolled on the run's seeded random source.
 #pragma once
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace hl {
 
+class CharacterMotor;
 class HealthComponent;
 
 class EnemyShooter final : public Component {
@@ -39,6 +41,8 @@ private:
     void Fire(GameObject& player, HealthComponent& playerHealth);
 
     Ref<GameObject> player_;
+    CachedComponent<HealthComponent> health_, playerHealth_;
+    CachedComponent<CharacterMotor> motor_;
     double nextShotTime_ = 0;
     int shots_ = 0;
 };
