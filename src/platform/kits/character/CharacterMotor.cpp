@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -94,19 +93,14 @@ void CharacterMotor::Turn(double deltaTime) {
     Vector3 flat = *turnTarget_ - t.position();
     flat.y = 0;
     if (flat.sqrMagnitude() < 1e-10) return;  // standing on the target: no direction to face
+    if (!facing_ || !SameBits(facing_->direction, flat))
+        facing_ = Facing{flat, Quaternion::LookRotation(flat)};
+    const Quaternion rotation = t.rotation();
+    // Already facing the target (to within a few millionths of a degree): nothing to turn.
+    if (std::abs(Quaternion::Dot(rotation, facing_->goal)) >= kFacingDot) return;
     // Frame-rate independent: two frames of dt turn exactly as far as one frame of 2·dt.
     const double share = 1 - std::exp(-turnRate_ * deltaTime);
-    const Quaternion rotation = t.rotation();
-    if (settled_ && !t.parent() && SameBits(settled_->rotation, rotation) &&
-        SameBits(settled_->direction, flat) && std::memcmp(&settled_->share, &share, sizeof share) == 0)
-        return;  // already facing the target as closely as turning ever gets
-    const Quaternion turned = Quaternion::Slerp(rotation, Quaternion::LookRotation(flat), share);
-    // Under a parent the rotation is set through the parent's, which may move its last bits.
-    if (SameBits(turned, rotation) && !t.parent())
-        settled_ = SettledTurn{rotation, flat, share};
-    else
-        settled_.reset();
-    t.SetRotation(turned);
+    t.SetRotation(Quaternion::Slerp(rotation, facing_->goal, share));
 }
 
 bool CharacterMotor::Accepts(const Vector3& point, const char* what) const {

@@ -62,14 +62,14 @@ private:
     std::optional<Vector3> destination_;
     CachedComponent<CapsuleCollider> capsule_;
     CachedComponent<Rigidbody> body_;
-    // The last turn that changed nothing: the same rotation toward the same direction by the
-    // same share would change nothing again.
-    struct SettledTurn {
-        Quaternion rotation;
+    // The rotation that faces the last direction turned toward.
+    struct Facing {
         Vector3 direction;
-        double share = 0;
+        Quaternion goal;
     };
-    std::optional<SettledTurn> settled_;
+    std::optional<Facing> facing_;
+    // cos of half the angle below which the body counts as facing its target: 1e-7 rad.
+    static constexpr double kFacingDot = 1 - 1.25e-15;
 };
 
 }  // namespace hl
