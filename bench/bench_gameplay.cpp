@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RegisterRounds(kRounds, {
-        {"gameplay_mid_wave", BM_GameplayMidWave, 2'000, benchmark::kMicrosecond},
+        {"gameplay_mid_wave", BM_GameplayMidWave, 0, benchmark::kMicrosecond},
         {"empty_scene_frame", BM_EmptySceneFrame, 200'000},
         {"fight_with_1_extra_guard", BM_CrowdFrame<0>, 0, benchmark::kMicrosecond},
         {"fight_with_100_extra_guards", BM_CrowdFrame<1>, 0, benchmark::kMicrosecond},
