@@ -80,6 +80,8 @@ double NanosPerIterationAfter(benchmark::State& state, Before&& before, Body&& b
     return Measured(elapsed, elapsed.count() / static_cast<double>(state.iterations()));
 }
 
+// Iterations 0: as many as the library's own minimum time asks for; --benchmark_min_time, when
+// given, sets that time for every measurement.
 struct Measurement {
     const char* name;
     void (*run)(benchmark::State&);
@@ -97,7 +99,7 @@ inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measur
             b->Unit(m.unit);
             if (MinSeconds() > 0)
                 b->MinTime(MinSeconds());
-            else
+            else if (m.iterations > 0)
                 b->Iterations(m.iterations);
         }
 }

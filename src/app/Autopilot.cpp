@@ -33,21 +33,13 @@ constexpr double kPedalThreshold = 0.2;   // a touch pedal is held for a command
 // The bike's speed value is 2.7 × metres per second; the pilot plans in km/h.
 constexpr double kBikeSpeedToKmh = 3.6 / 2.7;
 
-// Visits every component of type T on the active objects of a hierarchy.
+// Visits every component of type T on the active objects of the active scene, in hierarchy
+// order. The visit goes over a copy of the list: a visit may change the scene.
 template <class T, class Fn>
-void ForEachActive(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
-    for (const auto& o : objects) {
-        if (!o->activeInHierarchy()) continue;
-        if (auto* component = o->GetComponent<T>()) fn(*component);
-        ForEachActive<T>(o->children(), fn);
-    }
-}
-
-template <class Fn>
-void ForEachActiveButton(const std::vector<std::unique_ptr<GameObject>>& objects, Fn&& fn) {
-    ForEachActive<Button>(objects, [&](Button& button) {
-        if (button.IsClickable()) fn(button);
-    });
+void ForEachActive(ComponentIndex<T>& index, Engine& engine, Fn&& fn) {
+    const std::vector<T*> components = index.Of(engine.activeScene());
+    for (T* component : components)
+        if (component->gameObject().activeInHierarchy()) fn(*component);
 }
 
 [[nodiscard]] std::string RoleOf(const Button& button) {
@@ -154,14 +146,17 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     };
     Button* best = nullptr;
     std::size_t bestRank = wanted.size();
-    ForEachActiveButton(engine.activeScene().rootObjects(), [&](Button& button) {
+    // Read only: the list is walked in place.
+    for (Button* each : buttons_.Of(engine.activeScene())) {
+        if (!each->IsClickable()) continue;
+        Button& button = *each;
         const std::string role = RoleOf(button);
-        if (pressed(pressedActions_, button)) return;
-        if (role == "shop" && pressed(pressedThisVisit_, button)) return;
-        if (role == "chapter" && chapterChosen_) return;  // one choice a visit
-        if (role == "item" && !ItemToLookAt(button)) return;
-        if (OncePerRun(role) && DoneOnce(role)) return;
-        if (role == "buy" && !buyArmed_) return;
+        if (pressed(pressedActions_, button)) continue;
+        if (role == "shop" && pressed(pressedThisVisit_, button)) continue;
+        if (role == "chapter" && chapterChosen_) continue;  // one choice a visit
+        if (role == "item" && !ItemToLookAt(button)) continue;
+        if (OncePerRun(role) && DoneOnce(role)) continue;
+        if (role == "buy" && !buyArmed_) continue;
         const auto rank =
             static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), role) - wanted.begin());
         // Chapters are listed oldest first: the last one that can be pressed is the newest.
@@ -169,7 +164,7 @@ Button* Autopilot::ChooseButton(Engine& engine) {
             bestRank = rank;
             best = &button;
         }
-    });
+    }
     return best;
 }
 
@@ -287,7 +282,7 @@ bool Autopilot::Walk(Engine& engine, GameObject& player) {
     // content marks with the role "goal".
     const Vector3 from = player.transform().position();
     Nearest goal{from};
-    ForEachActive<AutopilotHint>(engine.activeScene().rootObjects(), [&](AutopilotHint& hint) {
+    ForEachActive(hints_, engine, [&](AutopilotHint& hint) {
         if (hint.role == "goal") goal.Offer(hint.gameObject());
     });
     Vector3 toGoal = goal.best ? goal.best->transform().position() - from : Vector3::zero;
@@ -307,7 +302,7 @@ bool Autopilot::Drive(Engine& engine, GameObject& vehicle) {
     const Transform& at = vehicle.transform();
     Nearest goal{at.position()};
     std::vector<Vector3> traffic;
-    ForEachActive<AutopilotHint>(engine.activeScene().rootObjects(), [&](AutopilotHint& hint) {
+    ForEachActive(hints_, engine, [&](AutopilotHint& hint) {
         if (Within(hint.gameObject(), vehicle)) return;
         if (hint.role == "goal") goal.Offer(hint.gameObject());
         if (hint.role == "traffic") traffic.push_back(hint.gameObject().transform().position());
@@ -336,7 +331,7 @@ bool Autopilot::Drive(Engine& engine, GameObject& vehicle) {
 }
 
 void Autopilot::HoldPedal(Engine& engine, const std::string& role, bool held) {
-    ForEachActive<HoldButton>(engine.activeScene().rootObjects(), [&](HoldButton& pedal) {
+    ForEachActive(pedals_, engine, [&](HoldButton& pedal) {
         const auto* hint = pedal.GetComponent<AutopilotHint>();
         if (!hint || hint->role != role) return;
         const Ref<HoldButton> ref(&pedal);

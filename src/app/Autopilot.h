@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AutopilotHint.h"
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HoldButton.h"
 
 namespace hl {
 
@@ -65,6 +69,10 @@ private:
     double buttonSeenAt_ = -1;  // real time at which the button about to be pressed appeared
     const Button* buttonSeen_ = nullptr;
     std::vector<Ref<HoldButton>> held_;  // pedals and steering arrows it holds down
+    // What it looks over every frame, kept while the scene's structure stays.
+    ComponentIndex<Button> buttons_;
+    ComponentIndex<AutopilotHint> hints_;
+    ComponentIndex<HoldButton> pedals_;
 };
 
 }  // namespace hl

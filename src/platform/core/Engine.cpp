@@ -57,6 +57,7 @@ Engine::Engine(EngineOptions options)
     // its starting value, so nothing one run left behind reaches the next in the same process.
     if (!previous_) TypeInfo::ResetClassState();
     currentEngine = this;
+    GameObject::Restamp();  // lists made for an engine that stood here before hold no more
 }
 
 Engine::~Engine() {
@@ -249,6 +250,7 @@ void Engine::CallOnDestroy(GameObject& object) {
 void Engine::MarkDestroying(GameObject& object) {
     object.destroying_ = true;
     for (const auto& c : object.components()) c->destroying_ = true;
+    object.ComponentsChanged();
     for (const auto& child : object.children()) MarkDestroying(*child);
 }
 
@@ -273,6 +275,7 @@ void Engine::DestroyNow(Component& c) {
         return;
     }
     c.destroying_ = true;
+    c.gameObject_->ComponentsChanged();
     c.StopAllCoroutines();
     c.CancelInvoke();
     if (c.live_) {
@@ -369,6 +372,7 @@ Scene& Engine::ResetScene(std::string name) {
     DestroyScene(*active_);
     active_ = std::make_unique<Scene>(std::move(name));
     active_->loaded_ = true;
+    GameObject::Restamp();
     clock_.MarkLevelLoad();
     return *active_;
 }
@@ -448,6 +452,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     active_ = std::move(scene);
     clock_.MarkLevelLoad();
     active_->loaded_ = true;
+    GameObject::Restamp();
     if (trace_.enabled()) trace_.Emit("scene", {{"name", active_->name()}, {"phase", "activated"}});
     // Taken first: an Awake may move its root to the kept objects (DontDestroyOnLoad) or destroy
     // it, which changes the list while it is walked.

@@ -2,6 +2,8 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -15,9 +17,31 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
     transform->gameObject_ = this;
     transform_ = transform.get();
     components_.push_back(std::move(transform));
+    ComponentsChanged();
 }
 
 GameObject::~GameObject() = default;
+
+namespace {
+std::atomic<std::uint64_t> lastStamp{0};
+}  // namespace
+
+std::uint64_t GameObject::Restamp() {
+    return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t GameObject::structureStamp() {
+    return lastStamp.load(std::memory_order_relaxed);
+}
+
+void GameObject::ComponentsChanged() {
+    componentsStamp_ = Restamp();
+}
+
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    Restamp();
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= kLayerCount) {
@@ -48,6 +72,7 @@ void GameObject::RefreshActivation() {
     const bool shouldBeActive = activeSelf_ && !destroying_ && parentActiveInHierarchy();
     if (shouldBeActive == activeInHierarchy_) return;
     activeInHierarchy_ = shouldBeActive;
+    Restamp();
     Engine* engine = Engine::currentOrNull();
     // Indexed loops: a callback may add components or children while we walk.
     for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -102,6 +127,7 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     child->SetSceneRecursive(scene_);
     children_.push_back(std::move(child));
+    Restamp();
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
@@ -111,6 +137,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
     std::unique_ptr<GameObject> out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
+    Restamp();
     return out;
 }
 
@@ -152,6 +179,7 @@ Component& GameObject::AdoptComponent(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    ComponentsChanged();
     if (activeInHierarchy_) {
         c.awoken_ = true;
         c.Awake();
@@ -202,6 +230,33 @@ void VisitLoadedScenes(Fn&& fn) {
     VisitActive(engine.persistentScene().rootObjects(), fn);
 }
 
+// The active objects of the loaded scenes with each tag asked for since the structure last
+// changed, in the order a walk of the scenes meets them: code that looks for the player or the
+// enemies every frame walks the scenes once, not once a call.
+const std::vector<GameObject*>& ActiveWithTag(std::string_view tag) {
+    struct Tagged {
+        std::string tag;
+        std::vector<GameObject*> objects;
+    };
+    static const Engine* engineSeen = nullptr;
+    static std::uint64_t stampSeen = 0;
+    static std::deque<Tagged> lists;  // a deque: a list stays where it is while more are made
+    Engine& engine = Engine::current();
+    if (&engine != engineSeen || GameObject::structureStamp() != stampSeen) {
+        engineSeen = &engine;
+        stampSeen = GameObject::structureStamp();
+        lists.clear();
+    }
+    for (const Tagged& t : lists)
+        if (t.tag == tag) return t.objects;
+    Tagged& made = lists.emplace_back(Tagged{std::string(tag), {}});
+    VisitLoadedScenes([&](GameObject& o) {
+        if (o.CompareTag(tag)) made.objects.push_back(&o);
+        return false;
+    });
+    return made.objects;
+}
+
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view path) {
@@ -221,22 +276,12 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    VisitLoadedScenes([&](GameObject& o) {
-        if (!o.CompareTag(tag)) return false;
-        found = &o;
-        return true;
-    });
-    return found;
+    const std::vector<GameObject*>& tagged = ActiveWithTag(tag);
+    return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> found;
-    VisitLoadedScenes([&](GameObject& o) {
-        if (o.CompareTag(tag)) found.push_back(&o);
-        return false;
-    });
-    return found;
+    return ActiveWithTag(tag);
 }
 
 }  // namespace hl

@@ -2,6 +2,7 @@
 // Active in the hierarchy means the object and all its ancestors are active in a loaded scene.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     [[nodiscard]] const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // The physics layer, 0 to 31, that layer masks of queries select by. A value outside the
     // range is refused with a warning.
@@ -64,6 +65,15 @@ public:
     Component& AdoptComponent(std::unique_ptr<Component> component);
 
     [[nodiscard]] Component* GetComponent(const TypeInfo& type) const;
+    // Changes whenever a component is added to the object or starts being destroyed; no two
+    // objects ever share a stamp, so a lookup kept with the stamp it was made at
+    // (CachedComponent) holds as long as the stamp does.
+    [[nodiscard]] std::uint64_t componentsStamp() const { return componentsStamp_; }
+    // Changes whenever any object anywhere is added to or taken from a hierarchy, moved in one,
+    // activated or deactivated in it, retagged or has its components changed, and when an
+    // engine swaps its scenes: a list of objects made at one stamp holds for as long as the
+    // stamp does (ComponentIndex, the lookups by tag).
+    [[nodiscard]] static std::uint64_t structureStamp();
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         return static_cast<T*>(GetComponent(T::StaticType()));
@@ -98,6 +108,8 @@ private:
     [[nodiscard]] bool parentActiveInHierarchy() const;
     // Brings activeInHierarchy of this subtree in line with the flags, calling the callbacks.
     void RefreshActivation();
+    void ComponentsChanged();
+    static std::uint64_t Restamp();  // a stamp never given before
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -108,6 +120,7 @@ private:
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;  // components_[0]
+    std::uint64_t componentsStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

@@ -74,6 +74,7 @@ void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
     object->SetSceneRecursive(this);
     roots_.push_back(std::move(object));
+    GameObject::Restamp();
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& object) {
@@ -82,6 +83,7 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& object) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     roots_.erase(it);
+    GameObject::Restamp();
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "platform/kits/character/PlayerShooter.h"
 #include "platform/kits/character/PlayerWeaponInput.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/SameBits.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
@@ -113,7 +115,10 @@ int FigurePose::SlotOf(Transform* part) {
     if (!part) return -1;
     for (std::size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].part.get() == part) return static_cast<int>(i);
-    slots_.push_back({part, part->localRotation(), part->localRotation()});
+    PartSlot slot;
+    slot.part = part;
+    slot.rest = slot.posed = part->localRotation();
+    slots_.push_back(slot);
     return static_cast<int>(slots_.size() - 1);
 }
 
@@ -257,10 +262,22 @@ void FigurePose::ApplyPose(double deltaTime) {
         Transform* part = slot.part.get();
         if (!part) continue;
         const std::size_t i = static_cast<std::size_t>(&slot - slots_.data());
-        // The pose blends; the swing rides on it at once, so a stride is never cut short.
-        const Quaternion goal = slot.rest * Quaternion::Euler(targetAngles_[i]);
-        slot.posed = Quaternion::Slerp(slot.posed, goal, share);
-        if (Quaternion::Angle(slot.posed, goal) > kRestDegrees) atRest = false;
+        // The pose blends; the swing rides on it at once, so a stride is never cut short. A part
+        // whose blend stands still is left as it is: the same numbers would come out again.
+        if (!slot.goalKnown || !SameBits(slot.goalAngles, targetAngles_[i])) {
+            slot.goalAngles = targetAngles_[i];
+            slot.goal = slot.rest * Quaternion::Euler(targetAngles_[i]);
+            slot.goalKnown = true;
+            slot.still = false;
+        }
+        if (!slot.still || std::memcmp(&slot.stillShare, &share, sizeof share) != 0) {
+            const Quaternion blended = Quaternion::Slerp(slot.posed, slot.goal, share);
+            slot.still = SameBits(blended, slot.posed);
+            slot.stillShare = share;
+            slot.posed = blended;
+            slot.withinRest = Quaternion::Angle(slot.posed, slot.goal) <= kRestDegrees;
+        }
+        if (!slot.withinRest) atRest = false;
         const double swung = targetSwing_[i] * swing;
         part->SetLocalRotation(swung == 0 ? slot.posed
                                           : slot.posed * Quaternion::Euler(swung, 0, 0));
@@ -268,15 +285,33 @@ void FigurePose::ApplyPose(double deltaTime) {
     Reach(share);
 
     Transform& own = body ? *body.get() : transform();
-    const Quaternion bodyGoal = bodyRest_ * Quaternion::Euler(bodyAngles);
+    BodyBlend& blend = bodyBlend_;
+    if (!blend.goalKnown || !SameBits(blend.angles, bodyAngles)) {
+        blend.angles = bodyAngles;
+        blend.goal = bodyRest_ * Quaternion::Euler(bodyAngles);
+        blend.goalKnown = true;
+        blend.still = false;
+    }
     const Vector3 placeGoal = bodyRestPosition_ + bodyOffset;
-    const Quaternion turned = Quaternion::Slerp(own.localRotation(), bodyGoal, share);
-    const Vector3 placed = Vector3::Lerp(own.localPosition(), placeGoal, share);
-    if (Quaternion::Angle(turned, bodyGoal) > kRestDegrees ||
-        Vector3::Distance(placed, placeGoal) > kRestMetres)
-        atRest = false;
-    own.SetLocalRotation(turned);
-    own.SetLocalPosition(placed);
+    // Still: the body stands where the last blend left it, and blending again changed nothing.
+    const bool still = blend.still && std::memcmp(&blend.stillShare, &share, sizeof share) == 0 &&
+                       SameBits(own.localRotation(), blend.turned) &&
+                       SameBits(own.localPosition(), blend.placed) &&
+                       SameBits(placeGoal, blend.placeGoal);
+    if (!still) {
+        const Quaternion turned = Quaternion::Slerp(own.localRotation(), blend.goal, share);
+        const Vector3 placed = Vector3::Lerp(own.localPosition(), placeGoal, share);
+        blend.still = SameBits(turned, own.localRotation()) && SameBits(placed, own.localPosition());
+        blend.stillShare = share;
+        blend.placeGoal = placeGoal;
+        blend.turned = turned;
+        blend.placed = placed;
+        blend.withinRest = Quaternion::Angle(turned, blend.goal) <= kRestDegrees &&
+                           Vector3::Distance(placed, placeGoal) <= kRestMetres;
+        own.SetLocalRotation(turned);
+        own.SetLocalPosition(placed);
+    }
+    if (!blend.withinRest) atRest = false;
     settled_ = atRest;
 }
 

@@ -134,6 +134,26 @@ private:
         Ref<Transform> part;
         Quaternion rest = Quaternion::identity;
         Quaternion posed = Quaternion::identity;  // blended toward the pose; the swing goes on top
+        // The pose's rotation for the angles last asked for, and whether the blend has come to
+        // a standstill there: blending by the same share again would change no bit of `posed`.
+        Vector3 goalAngles;
+        Quaternion goal;
+        bool goalKnown = false;
+        bool still = false;
+        double stillShare = 0;
+        bool withinRest = false;  // `posed` within kRestDegrees of `goal`
+    };
+    // The same for the body as a whole.
+    struct BodyBlend {
+        Vector3 angles;
+        Quaternion goal;
+        bool goalKnown = false;
+        bool still = false;
+        double stillShare = 0;
+        Vector3 placeGoal;
+        Quaternion turned;
+        Vector3 placed;
+        bool withinRest = false;
     };
 
     void FindCharacter();
@@ -161,6 +181,8 @@ private:
     Ref<Light> flashLight_;
 
     std::vector<PartSlot> slots_;
+
+    BodyBlend bodyBlend_;
     std::vector<std::vector<int>> jointSlots_;  // per pose, per joint: the slot it moves
     std::vector<int> reachSlots_;
     std::vector<double> reachBlend_;  // per reach: how far the limb has gone over to its goal

@@ -17,6 +17,7 @@ public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
+        std::uint32_t generation = 0;  // of the slot, while this routine has it
         std::exception_ptr error;
 
         Routine get_return_object() {

@@ -1,4 +1,4 @@
-// Routine slots, wake-up heaps and the delayed-call queue. A slot's generation changes when its
+// Routine slots, wake-up wheels and the delayed-call queue. A slot's generation changes when its
 // routine ends, so wake-ups left in a heap for an ended routine are recognised and dropped.
 #include "platform/time/Scheduler.h"
 
@@ -42,6 +42,7 @@ Coroutine Scheduler::Start(Component& owner, Routine routine) {
     owner.firstRoutine_ = index;
     handle.promise().scheduler = this;
     handle.promise().slot = index;
+    handle.promise().generation = slot.generation;
     ++liveRoutines_;
     const Coroutine started{index, slot.generation};
     Resume(index, slot.generation);
@@ -112,31 +113,54 @@ void Scheduler::Unlink(std::uint32_t index) {
     slot.prev = slot.next = 0;
 }
 
-void Scheduler::Wait(std::uint32_t slot, WaitClock clock, double seconds) {
+void Scheduler::Wait(const Routine::promise_type& routine, WaitClock clock, double seconds) {
     const double now = clock == WaitClock::Game ? clock_.frameStartTime() : clock_.unscaledTime();
-    Wake wake{now + seconds, ++sequence_, slot, slots_[slot].generation};
+    const Wake wake{now + seconds, ++sequence_, routine.slot, routine.generation};
     (clock == WaitClock::Game ? incomingGame_ : incomingReal_).push_back(wake);
 }
 
-void Scheduler::WaitFrame(std::uint32_t slot) {
-    incomingNextFrame_.push_back({0, ++sequence_, slot, slots_[slot].generation});
+void Scheduler::WaitFrame(const Routine::promise_type& routine) {
+    incomingNextFrame_.push_back({0, ++sequence_, routine.slot, routine.generation});
 }
 
-void Scheduler::ResumeDue(std::vector<Wake>& heap, double now) {
-    while (!heap.empty() && heap.front().due <= now + kDueTolerance) {
-        std::pop_heap(heap.begin(), heap.end(), Later{});
-        const Wake wake = heap.back();
-        heap.pop_back();
-        Resume(wake.slot, wake.generation);
+// Routines that come due together lie anywhere in memory: their slots and coroutine frames are
+// fetched a few resumes ahead, so the fetches overlap the resumes before them.
+void Scheduler::Prefetch(const std::vector<Wake>& due, std::size_t next) const {
+    constexpr std::size_t kFramesAhead = 4;
+    constexpr std::size_t kSlotsAhead = 2 * kFramesAhead;
+    if (next + kSlotsAhead < due.size() && due[next + kSlotsAhead].slot < slots_.size())
+        __builtin_prefetch(&slots_[due[next + kSlotsAhead].slot]);
+    if (next + kFramesAhead < due.size() && due[next + kFramesAhead].slot < slots_.size())
+        if (const Routine::Handle handle = slots_[due[next + kFramesAhead].slot].handle)
+            __builtin_prefetch(handle.address());
+}
+
+void Scheduler::ResumeDue(WakeWheel& wheel, std::vector<Wake>& due, double now) {
+    // Wake-ups left over when a routine threw are resumed with the newly due ones, all in one
+    // order, as one heap of them all would give them.
+    const bool leftOver = !due.empty();
+    wheel.TakeDue(now + kDueTolerance, due);
+    if (leftOver) std::sort(due.begin(), due.end(), WakeEarlier{});
+    std::size_t next = 0;
+    try {
+        while (next < due.size()) {
+            Prefetch(due, next);
+            const Wake wake = due[next++];
+            Resume(wake.slot, wake.generation);
+        }
+    } catch (...) {
+        due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(next));
+        throw;
     }
+    due.clear();
 }
 
 void Scheduler::ResumeRoutines() {
     for (std::size_t i = 0; i < nextFrame_.size(); ++i)
         Resume(nextFrame_[i].slot, nextFrame_[i].generation);
     nextFrame_.clear();
-    ResumeDue(gameWaits_, clock_.frameStartTime());
-    ResumeDue(realWaits_, clock_.unscaledTime());
+    ResumeDue(gameWaits_, dueGame_, clock_.frameStartTime());
+    ResumeDue(realWaits_, dueReal_, clock_.unscaledTime());
 }
 
 void Scheduler::Invoke(Component& target, const MethodDesc& method, double delay) {
@@ -182,14 +206,8 @@ void Scheduler::RunDelayedCalls() {
 }
 
 void Scheduler::BeginFrame() {
-    for (const Wake& w : incomingGame_) {
-        gameWaits_.push_back(w);
-        std::push_heap(gameWaits_.begin(), gameWaits_.end(), Later{});
-    }
-    for (const Wake& w : incomingReal_) {
-        realWaits_.push_back(w);
-        std::push_heap(realWaits_.begin(), realWaits_.end(), Later{});
-    }
+    for (const Wake& w : incomingGame_) gameWaits_.Add(w);
+    for (const Wake& w : incomingReal_) realWaits_.Add(w);
     for (const Call& c : incomingCalls_) {
         calls_.push_back(c);
         std::push_heap(calls_.begin(), calls_.end(), Later{});
@@ -201,15 +219,15 @@ void Scheduler::BeginFrame() {
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->Wait(h.promise().slot, WaitClock::Game, seconds);
+    h.promise().scheduler->Wait(h.promise(), WaitClock::Game, seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->Wait(h.promise().slot, WaitClock::Real, seconds);
+    h.promise().scheduler->Wait(h.promise(), WaitClock::Real, seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->WaitFrame(h.promise().slot);
+    h.promise().scheduler->WaitFrame(h.promise());
 }
 
 }  // namespace hl

@@ -1,5 +1,6 @@
-// Sleeping work of the frame loop: timed routines and delayed calls by method name. Sleepers sit
-// in time-ordered heaps, so a routine or call that is not due costs nothing per frame. Work
+// Sleeping work of the frame loop: timed routines and delayed calls by method name. Timed
+// routines sleep on timing wheels (WakeWheel) and delayed calls in a time-ordered heap, so a
+// routine or call that is not due costs nothing per frame. Work
 // scheduled during a frame (or between frames) becomes eligible from the next frame on.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/time/Routine.h"
+#include "platform/time/WakeWheel.h"
 
 namespace hl {
 
@@ -43,8 +45,8 @@ public:
     [[nodiscard]] std::size_t pendingCalls() const { return pendingCalls_; }
 
     // Used by the wait awaitables.
-    void Wait(std::uint32_t slot, WaitClock clock, double seconds);
-    void WaitFrame(std::uint32_t slot);
+    void Wait(const Routine::promise_type& routine, WaitClock clock, double seconds);
+    void WaitFrame(const Routine::promise_type& routine);
 
 private:
     struct Slot {
@@ -56,12 +58,6 @@ private:
         bool running = false;
         bool stopped = false;
     };
-    struct Wake {
-        double due;
-        std::uint64_t sequence;
-        std::uint32_t slot;
-        std::uint32_t generation;
-    };
     struct Call {
         double due;
         std::uint64_t sequence;
@@ -69,9 +65,6 @@ private:
         const MethodDesc* method;
     };
     struct Later {
-        bool operator()(const Wake& a, const Wake& b) const {
-            return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-        }
         bool operator()(const Call& a, const Call& b) const {
             return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
         }
@@ -80,7 +73,9 @@ private:
     void Resume(std::uint32_t slot, std::uint32_t generation);
     void Finish(std::uint32_t slot);
     void Unlink(std::uint32_t slot);
-    void ResumeDue(std::vector<Wake>& heap, double now);
+    // Resumes, in order, the wake-ups due by `now` and those left in `due` by a routine that threw.
+    void ResumeDue(WakeWheel& wheel, std::vector<Wake>& due, double now);
+    void Prefetch(const std::vector<Wake>& due, std::size_t next) const;
 
     const Clock& clock_;
     std::vector<Slot> slots_{Slot{}};  // slot 0 is the null routine
@@ -89,7 +84,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::size_t pendingCalls_ = 0;  // scheduled and neither run nor cancelled
 
-    std::vector<Wake> gameWaits_, realWaits_;        // heaps
+    WakeWheel gameWaits_, realWaits_;
+    std::vector<Wake> dueGame_, dueReal_;            // being resumed
     std::vector<Wake> incomingGame_, incomingReal_;  // scheduled this frame
     std::vector<Wake> nextFrame_, incomingNextFrame_;
     std::vector<Call> calls_, incomingCalls_;

@@ -2,6 +2,7 @@
 // stopping) or does not (disabling the component), including a routine that ends itself mid-body.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -221,6 +222,17 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectFinishesTheStepAndNeverRes
     Frames(2);
     EXPECT_EQ(steps, std::vector<std::string>{"after deactivating"});
     EXPECT_EQ(engine.scheduler().liveRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, WaitOfNaNSecondsNeverResumesAndHoldsNoOtherWaitBack) {
+    LifecycleProbe& owner = Probed("Owner");
+    Frames_ never, soon;
+    owner.StartCoroutine(WaitOnce(&never, WaitKind::Game, std::nan("")));
+    owner.StartCoroutine(WaitOnce(&soon, WaitKind::Game, 0.5));
+    Frames(4);
+    EXPECT_EQ(never, Frames_{});
+    EXPECT_EQ(soon, Frames_{2});
+    EXPECT_EQ(engine.scheduler().liveRoutines(), 1u);
 }
 
 TEST_F(RoutineTest, RoutineThatStopsItselfFinishesTheStepAndNeverResumes) {

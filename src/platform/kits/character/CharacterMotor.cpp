@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/SameBits.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
@@ -51,8 +52,8 @@ void CharacterMotor::MoveTo(const Vector3& worldPosition) {
 }
 
 bool CharacterMotor::walksThroughPhysics() const {
-    const auto* capsule = GetComponent<CapsuleCollider>();
-    const auto* body = GetComponent<Rigidbody>();
+    const auto* capsule = capsule_.Get(gameObject());
+    const auto* body = body_.Get(gameObject());
     return capsule && capsule->isActiveAndEnabled() && body && body->isActiveAndEnabled() &&
            body->isKinematic;
 }
@@ -80,7 +81,7 @@ void CharacterMotor::Walk(double deltaTime, bool throughPhysics) {
     const double step = std::max(0.0, moveSpeed) * deltaTime;
     const Vector3 next = Vector3::MoveTowards(position, *destination_, step);
     if (throughPhysics)
-        GetComponent<Rigidbody>()->MovePosition(next);
+        body_.Get(gameObject())->MovePosition(next);
     else
         t.SetPosition(next);
     if (Vector3::Distance(next, *destination_) <= kArrivalDistance) destination_.reset();
@@ -92,10 +93,14 @@ void CharacterMotor::Turn(double deltaTime) {
     Vector3 flat = *turnTarget_ - t.position();
     flat.y = 0;
     if (flat.sqrMagnitude() < 1e-10) return;  // standing on the target: no direction to face
-    const Quaternion goal = Quaternion::LookRotation(flat);
+    if (!facing_ || !SameBits(facing_->direction, flat))
+        facing_ = Facing{flat, Quaternion::LookRotation(flat)};
+    const Quaternion rotation = t.rotation();
+    // Already facing the target (to within a few millionths of a degree): nothing to turn.
+    if (std::abs(Quaternion::Dot(rotation, facing_->goal)) >= kFacingDot) return;
     // Frame-rate independent: two frames of dt turn exactly as far as one frame of 2·dt.
     const double share = 1 - std::exp(-turnRate_ * deltaTime);
-    t.SetRotation(Quaternion::Slerp(t.rotation(), goal, share));
+    t.SetRotation(Quaternion::Slerp(rotation, facing_->goal, share));
 }
 
 bool CharacterMotor::Accepts(const Vector3& point, const char* what) const {

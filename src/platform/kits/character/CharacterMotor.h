@@ -5,10 +5,15 @@
 
 #include <optional>
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace hl {
+
+class CapsuleCollider;
+class Rigidbody;
 
 class CharacterMotor final : public Component {
     HL_COMPONENT(CharacterMotor)
@@ -55,6 +60,16 @@ private:
     double turnRate_ = 0;
     std::optional<Vector3> aimTarget_;
     std::optional<Vector3> destination_;
+    CachedComponent<CapsuleCollider> capsule_;
+    CachedComponent<Rigidbody> body_;
+    // The rotation that faces the last direction turned toward.
+    struct Facing {
+        Vector3 direction;
+        Quaternion goal;
+    };
+    std::optional<Facing> facing_;
+    // cos of half the angle below which the body counts as facing its target: 1e-7 rad.
+    static constexpr double kFacingDot = 1 - 1.25e-15;
 };
 
 }  // namespace hl

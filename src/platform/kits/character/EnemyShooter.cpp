@@ -22,8 +22,8 @@ constexpr double kTimeTolerance = 1e-9;
 }  // namespace
 
 bool EnemyShooter::isAlive() const {
-    const auto* health = GetComponent<HealthComponent>();
-    const auto* motor = GetComponent<CharacterMotor>();
+    const auto* health = health_.Get(gameObject());
+    const auto* motor = motor_.Get(gameObject());
     return (!health || health->Health > 0) && (!motor || motor->isAlive());
 }
 
@@ -51,11 +51,11 @@ void EnemyShooter::Update() {
 
     if (!alive || !player) return;
     if (!InReach(*player)) return;
-    Fire(*player, *player->GetComponent<HealthComponent>());
+    Fire(*player, *playerHealth_.Get(*player));
 }
 
 bool EnemyShooter::InReach(const GameObject& player) const {
-    const auto* health = player.GetComponent<HealthComponent>();
+    const auto* health = playerHealth_.Get(player);
     return health && health->Health > 0 &&
            Vector3::Distance(transform().position(), player.transform().position()) <= range;
 }
@@ -70,7 +70,7 @@ GameObject* EnemyShooter::FindPlayer() {
 
 void EnemyShooter::Face(const GameObject& player) {
     const Vector3 aim = player.transform().position();
-    if (auto* motor = GetComponent<CharacterMotor>()) {
+    if (auto* motor = motor_.Get(gameObject())) {
         motor->SetBodyTurnTarget(aim, kTurnRate);
         motor->SetAimTarget(aim);
         return;

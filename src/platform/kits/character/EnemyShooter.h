@@ -4,6 +4,7 @@
 // plays shotSound once on audioSource.
 #pragma once
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Assets.h"
@@ -11,6 +12,7 @@
 namespace hl {
 
 class AudioSource;
+class CharacterMotor;
 class HealthComponent;
 
 class EnemyShooter final : public Component {
@@ -44,6 +46,8 @@ private:
     void Fire(GameObject& player, HealthComponent& playerHealth);
 
     Ref<GameObject> player_;
+    CachedComponent<HealthComponent> health_, playerHealth_;
+    CachedComponent<CharacterMotor> motor_;
     double nextShotTime_ = 0;
     int shots_ = 0;
 };
