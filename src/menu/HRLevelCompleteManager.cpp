@@ -2,7 +2,7 @@
 // finish does not slow it; the cash is paid before it starts, so leaving early keeps it.
 #include "menu/HRLevelCompleteManager.h"
 
-#include "mission/CashCounter.h"
+#include "shared/CashCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/GameMode.h"
+#include "shared/GameMode.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gameplay/CheckAI.h"
-#include "menu/GameMode.h"
+#include "shared/GameMode.h"
 #include "mission/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Checked.h"

@@ -3,8 +3,8 @@
 #include "mission/GameManager.h"
 
 #include "gameplay/SpriteChanger.h"
-#include "menu/GameMode.h"
-#include "mission/CashCounter.h"
+#include "shared/GameMode.h"
+#include "shared/CashCounter.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/WeaponSelection.h"
 #include "platform/anim/Animator.h"

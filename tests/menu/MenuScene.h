@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/GameMode.h"
+#include "shared/GameMode.h"
 #include "menu/MainMenuManager.h"
 #include "menu/SoundManager.h"
 #include "mission/GameManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/GameMode.h"
+#include "shared/GameMode.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
 #include "platform/core/Engine.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gameplay/CheckAI.h"
-#include "menu/GameMode.h"
+#include "shared/GameMode.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
 #include "platform/anim/Animator.h"

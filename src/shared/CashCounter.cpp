@@ -1,5 +1,5 @@
 // The cash count, one step per frame, timed by real frame durations.
-#include "mission/CashCounter.h"
+#include "shared/CashCounter.h"
 
 #include <algorithm>
 #include <cmath>
