@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test check clean web web-serve
+.PHONY: setup play test build bench asan-test fuzz format format-check check clean web web-serve
 
 setup:
 	@scripts/setup
@@ -31,6 +31,21 @@ asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	@ctest --preset asan -j $(TEST_JOBS)
+
+# The fuzz targets of the sanitizer build, all at once, each for FUZZ_SECONDS; fails on any fault.
+FUZZ_SECONDS ?= 300
+fuzz: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan --target fuzz_scene fuzz_script fuzz_profile fuzz_profile_seeds
+	@scripts/fuzz --seconds $(FUZZ_SECONDS)
+
+# The C++ files in the layout of .clang-format: `format` rewrites them, `format-check` lists those
+# that differ.
+format: setup
+	@scripts/format-code
+
+format-check: setup
+	@scripts/format-check
 
 check: build
 	build/release/heistline check content
