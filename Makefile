@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test fuzz format format-check check clean web web-serve
+.PHONY: setup play test build bench asan-test fuzz tidy format format-check check clean web web-serve
 
 setup:
 	@scripts/setup
@@ -38,6 +38,11 @@ fuzz: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan --target fuzz_scene fuzz_script fuzz_profile fuzz_profile_seeds
 	@scripts/fuzz --seconds $(FUZZ_SECONDS)
+
+# clang-tidy's checks of .clang-tidy over src/, with the sanitizer build's compile commands.
+tidy: setup
+	@cmake --preset asan >/dev/null
+	@scripts/tidy build/asan
 
 # The C++ files in the layout of .clang-format: `format` rewrites them, `format-check` lists those
 # that differ.

@@ -22,11 +22,13 @@ int dlclose(void*) {
     return 0;
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
 const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
 // A program's standard error says what the program says, not which suppressions were used.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up
 const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
