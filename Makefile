@@ -1,6 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Each one installs what is missing,
 # configures, builds and runs.
-.PHONY: setup play test build bench asan-test crash-storm check clean web web-serve web-bench
+.PHONY: setup play test build bench asan-test crash-storm fuzz tidy format format-check check clean web web-serve web-bench
 
 setup:
 	@scripts/setup
@@ -37,11 +37,34 @@ crash-storm: setup
 	@HEISTLINE_CRASH_STORM_SECONDS=$(CRASH_STORM_SECONDS) build/debug/heistline_tests \
 	  --gtest_filter='ProfileCrashStormTest.*'
 
+# The fuzz targets of the sanitizer build, all at once, each for FUZZ_SECONDS; fails on any fault.
+FUZZ_SECONDS ?= 300
+fuzz: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan --target fuzz_scene fuzz_script fuzz_profile fuzz_profile_seeds
+	@scripts/fuzz --seconds $(FUZZ_SECONDS)
+
+# clang-tidy's checks of .clang-tidy over src/, with the sanitizer build's compile commands.
+tidy: setup
+	@cmake --preset asan >/dev/null
+	@scripts/tidy build/asan
+
+# The C++ files in the layout of .clang-format: `format` rewrites them, `format-check` lists those
+# that differ.
+format: setup
+	@scripts/format-code
+
+format-check: setup
+	@scripts/format-check
+
 check: build
 	build/release/heistline check content
 
+# Every benchmark runs, and the run fails at the end when any of them missed a budget.
 bench: build
-	@for b in build/release/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@failed=""; for b in build/release/bench_*; do echo "== $$(basename $$b)"; \
+	  $$b --benchmark_min_time=0.2 || failed="$$failed $$(basename $$b)"; done; \
+	  if [ -n "$$failed" ]; then echo "make bench: budgets missed in:$$failed"; exit 1; fi
 
 # The game in the browser: build/web (index.html, the script, the wasm, the bundled content),
 # built with emscripten; web-serve serves it on this machine only.

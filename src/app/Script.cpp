@@ -477,7 +477,7 @@ InputAction ParseInput(const json& value, const std::string& pointer) {
 
 // A picture file name: relative, inside the pictures folder, ending in .png.
 std::string PictureFile(const json& value, const std::string& pointer) {
-    const std::string file = String(value, pointer);
+    std::string file = String(value, pointer);
     const std::filesystem::path path(file);
     bool escapes = path.is_absolute();
     for (const auto& part : path) escapes = escapes || part == "..";

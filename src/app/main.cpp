@@ -26,7 +26,7 @@ namespace {
 std::filesystem::path DefaultContent() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed =
+    std::filesystem::path installed =
         program.parent_path().parent_path() / "share" / "heistline" / "content";
     if (!error && std::filesystem::exists(installed / "build.json", error)) return installed;
     return HEISTLINE_CONTENT_DIR;

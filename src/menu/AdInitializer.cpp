@@ -89,6 +89,8 @@ void AdInitializer::CheckInitilaisation() {
     AdClient::Current().LoadRewardedVideo(AdClient::kDefaultPlacement);
 }
 
+// The handlers are called by name (HL_METHODS), which passes a string argument by value.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 void AdInitializer::OnRewardedVideoAdLoadedEvent(std::string /*placeholder*/) {
     DebugLog("On Rewarded Video Ad Loaded Successfully Event");
     SendAdEvent(AdAction::Loaded);
@@ -114,13 +116,15 @@ void AdInitializer::OnRewardedAdFailedToLoadEvent(std::string placeholder) {
     if (AdClient::Current().IsInitialized()) StartCoroutine(RequestAgain(std::move(placeholder)));
     DebugLog("On Failed To Load Rewarded Video Ad Event");
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 Routine AdInitializer::RequestAgain(std::string placement) {
     co_await NextFrame{};
     AdClient::Current().LoadRewardedVideo(placement);
 }
 
-void AdInitializer::showRewarded(std::string name, std::function<void()> /*_successCallback*/) {
+void AdInitializer::showRewarded(const std::string& name,
+                                 const std::function<void()>& /*_successCallback*/) {
     AdClient& client = AdClient::Current();
     if (!client.IsInitialized()) return;
     if (client.IsRewardedVideoAvailable(name))
@@ -129,9 +133,10 @@ void AdInitializer::showRewarded(std::string name, std::function<void()> /*_succ
         client.LoadRewardedVideo(name);
 }
 
-void AdInitializer::showRewarded2(std::string name, std::function<void()> _successCallback,
-                                  std::function<void()> /*_successCallback2*/) {
-    showRewarded(std::move(name), std::move(_successCallback));
+void AdInitializer::showRewarded2(const std::string& name,
+                                  const std::function<void()>& _successCallback,
+                                  const std::function<void()>& /*_successCallback2*/) {
+    showRewarded(name, _successCallback);
 }
 
 HL_REFLECT(AdInitializer, Component) {

@@ -43,9 +43,9 @@ class AdInitializer final : public Component {
     void OnRewardedAdFailedToLoadEvent(std::string placeholder);
     // Show a video for the placement if one is available, else request one; the callbacks are
     // kept for the callers' sake and never called.
-    void showRewarded(std::string name, std::function<void()> _successCallback);
-    void showRewarded2(std::string name, std::function<void()> _successCallback,
-                       std::function<void()> _successCallback2);
+    void showRewarded(const std::string& name, const std::function<void()>& _successCallback);
+    void showRewarded2(const std::string& name, const std::function<void()>& _successCallback,
+                       const std::function<void()>& _successCallback2);
 
     // True while the handlers initialisation attached are on the client's events.
     [[nodiscard]] bool handlersAttached() const { return loadedToken_ != 0; }

@@ -342,14 +342,14 @@ void MainMenuManager::ShowRewardedVideo(bool cash) {
     ads.ShowRewardedVideo(AdClient::kMainMenuPlacement);
 }
 
-void MainMenuManager::CashRewardedVideoComplete(std::string /*placeholder*/) {
+void MainMenuManager::CashRewardedVideoComplete(const std::string& /*placeholder*/) {
     PlayerPrefHandler::SetCash(AddToStoredAmount(PlayerPrefHandler::GetCash(), kCashVideoReward));
     UpdateCash();
     AdClient::Current().onRewardedVideoCompleted.Remove(cashRewardHandler_);
     cashRewardHandler_ = 0;
 }
 
-void MainMenuManager::DiamondRewardedVideoComplete(std::string /*placeholder*/) {
+void MainMenuManager::DiamondRewardedVideoComplete(const std::string& /*placeholder*/) {
     PlayerPrefHandler::SetDiamonds(
         AddToStoredAmount(PlayerPrefHandler::GetDiamonds(), kDiamondVideoReward));
     UpdateDiamond();

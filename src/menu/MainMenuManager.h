@@ -78,8 +78,8 @@ class MainMenuManager final : public Component {
     void WatchVideoDiamondPopupClick(bool _value);
     void OnShowCashRewardedVideoClick();
     void OnShowDiamondRewardedVideo();
-    void CashRewardedVideoComplete(std::string placeholder);
-    void DiamondRewardedVideoComplete(std::string placeholder);
+    void CashRewardedVideoComplete(const std::string& placeholder);
+    void DiamondRewardedVideoComplete(const std::string& placeholder);
     void HideRewardedVideoNotAvailablePanel();
     void DisableRewardedVideoNotAvailable();
 

@@ -68,6 +68,8 @@ void PopUpManager::Start() {
     }
 }
 
+// Both are called by name (HL_METHODS), which passes a string argument by value.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void PopUpManager::onMainButtonClicked(std::string val) {
     if (FindRequest(val)) {
         UpdatePopUpStatus(val);
@@ -97,6 +99,7 @@ void PopUpManager::onMainButtonClicked(std::string val) {
     }
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): called by name, as above
 void PopUpManager::UpdatePopUpStatus(std::string val) {
     const PopUpRequest* request = FindRequest(val);
     if (!request) return;

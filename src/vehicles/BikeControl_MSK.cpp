@@ -150,6 +150,8 @@ void BikeControl_MSK::ShiftDown() {
     const double now = Time::timeSinceLevelLoad();
     if (now < shiftDelay || (currentGear <= 0 && !NeutralGear)) return;
     PlayGearSound();
+    // An automatic gearbox, and a manual one above first gear, shift down alike.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (bikeSetting.automaticGear) {
         currentGear -= 1;
     } else if (currentGear == 0) {

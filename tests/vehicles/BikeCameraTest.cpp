@@ -142,7 +142,7 @@ TEST_F(BikeCameraTest, ASecondResetWithinTwoSecondsDoesNothing) {
     body->angularVelocity = {0, 0, 2};
     follow->RestBike();
     EXPECT_DOUBLE_EQ(follow->restTime, 2);
-    EXPECT_EQ(body->velocity, Vector3(1, 0, 0)) << "no fall carried over, and it rides on";
+    EXPECT_EQ(body->velocity, (Vector3{1, 0, 0})) << "no fall carried over, and it rides on";
     EXPECT_EQ(body->angularVelocity, Vector3::zero);
     body->velocity = Vector3::zero;
     Step();
@@ -271,7 +271,7 @@ TEST_F(BikeCameraTest, FollowsBehindTheBikeAtItsPitchOnTheHeadingPlusTheAngle) {
     const Vector3 forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
                           std::cos(yaw) * std::cos(pitch)};
     EXPECT_LT(Vector3::Distance(follow->transform().forward(), forward), 1e-4);
-    EXPECT_LT(Vector3::Distance(CameraPosition(), Vector3(4, 1, 2) - forward * 6), 1e-3);
+    EXPECT_LT(Vector3::Distance(CameraPosition(), (Vector3{4, 1, 2}) - forward * 6), 1e-3);
 }
 
 TEST_F(BikeCameraTest, TheHeadingIsSmoothedTowardTheBikesOverTime) {

@@ -135,7 +135,7 @@ TEST_F(BikeControlTest, SetUpBuildsOneTunedWheelPerVisibleWheel) {
         EXPECT_NEAR(c.transform().position().z, w.wheel->position().z, 1e-9);
         EXPECT_EQ(c.transform().localPosition().x, 0);
         EXPECT_NEAR(w.pos_y, -0.3, 1e-6);
-        EXPECT_EQ(w.startPos, Vector3(0, -0.3, i == 0 ? 0.7 : -0.7));
+        EXPECT_EQ(w.startPos, (Vector3{0, -0.3, i == 0 ? 0.7 : -0.7}));
         EXPECT_EQ(w.drive, i == 1);
         EXPECT_EQ(w.maxSteer, i == 0 ? 30 : 0);
         EXPECT_NEAR(c.suspensionDistance, 0.2, 1e-6);
@@ -397,7 +397,7 @@ TEST_F(BikeControlTest, WithBothWheelsInTheAirTheBodyIsPulledDownTwice) {
     Steps(1);
     // Gravity and two pushes of 10000 N on 250 kg over one 0.02 s step.
     EXPECT_NEAR(body->velocity.y, (-9.81 - 2 * 10000 / kBodyMass) * kStep, 1e-6);
-    EXPECT_EQ(body->centerOfMass(), Vector3(0, 0.2, 0));
+    EXPECT_EQ(body->centerOfMass(), (Vector3{0, 0.2, 0}));
     EXPECT_EQ(body->angularDrag, 1);
     EXPECT_FALSE(b.grounded);
     for (const WheelComponent& w : b.wheels)
@@ -408,7 +408,7 @@ TEST_F(BikeControlTest, OnTheGroundTheAxlesFollowTheSuspension) {
     BikeControl_MSK& b = MakeBike({.particles = false});
     Steps(150);
     EXPECT_TRUE(b.grounded);
-    EXPECT_EQ(body->centerOfMass(), Vector3(0, -0.6, 0));
+    EXPECT_EQ(body->centerOfMass(), (Vector3{0, -0.6, 0}));
     EXPECT_EQ(body->angularDrag, 10);
     for (const WheelComponent& w : b.wheels) {
         ASSERT_TRUE(w.collider->isGrounded());
@@ -809,7 +809,7 @@ TEST_F(BikeControlTest, ACrashedBikeResetsItsBodyModelAndSwapsWheelColliders) {
     EXPECT_EQ(body->constraints, kFreezeNone);
     // The crash puts the centre of mass at the origin, but wheels switched off report no ground,
     // so the airborne rule of the same step moves it up.
-    EXPECT_EQ(body->centerOfMass(), Vector3(0, 0.2, 0));
+    EXPECT_EQ(body->centerOfMass(), (Vector3{0, 0.2, 0}));
     EXPECT_EQ(b.bikeSetting.MainBody->localRotation(), Quaternion::identity);
     EXPECT_EQ(b.Wheelie, 0);
     b.crash = false;
@@ -847,11 +847,11 @@ TEST_F(BikeControlTest, DebugShapesAreDrawnOnlyWhenAskedForOutsidePlay) {
     EXPECT_EQ(box.position, b.transform().position());
     EXPECT_EQ(box.rotation, b.transform().rotation());
     EXPECT_EQ(box.scale, Vector3::one);
-    EXPECT_EQ(box.center, Vector3(0, 0.625, 0));
-    EXPECT_EQ(box.size, Vector3(0.5, 1, 2.5));
+    EXPECT_EQ(box.center, (Vector3{0, 0.625, 0}));
+    EXPECT_EQ(box.size, (Vector3{0.5, 1, 2.5}));
     const GizmoShape& sphere = sink.shapes[1];
     EXPECT_EQ(sphere.kind, GizmoShape::Kind::SolidSphere);
-    EXPECT_EQ(sphere.center, Vector3(0, -0.4, 0.1));
+    EXPECT_EQ(sphere.center, (Vector3{0, -0.4, 0.1}));
     EXPECT_EQ(sphere.radius, 0.2);
     EXPECT_EQ(sphere.position, b.transform().position());
 }
@@ -869,15 +869,15 @@ TEST_F(BikeControlTest, TheMarkerDrawsAForwardRayAndABoxScaledByItsSize) {
     const GizmoShape& ray = sink.shapes[0];
     EXPECT_EQ(ray.kind, GizmoShape::Kind::Ray);
     EXPECT_EQ(ray.color, Color::green);
-    EXPECT_EQ(ray.from, Vector3(1, 2, 3));
-    EXPECT_EQ(ray.direction, Vector3(0.5, 0, 0));
+    EXPECT_EQ(ray.from, (Vector3{1, 2, 3}));
+    EXPECT_EQ(ray.direction, (Vector3{0.5, 0, 0}));
     EXPECT_EQ(ray.position, Vector3::zero) << "in world coordinates";
     const GizmoShape& box = sink.shapes[1];
     EXPECT_EQ(box.kind, GizmoShape::Kind::SolidBox);
-    EXPECT_EQ(box.position, Vector3(1, 2, 3));
+    EXPECT_EQ(box.position, (Vector3{1, 2, 3}));
     EXPECT_EQ(box.rotation, marker.transform().rotation());
-    EXPECT_EQ(box.scale, Vector3(2, 2, 2));
-    EXPECT_EQ(box.size, Vector3(2, 2, 2));
+    EXPECT_EQ(box.scale, (Vector3{2, 2, 2}));
+    EXPECT_EQ(box.size, (Vector3{2, 2, 2}));
     EXPECT_EQ(box.center, Vector3::zero);
 }
 
@@ -940,7 +940,7 @@ TEST(BikeControlSceneTest, ItsSettingsAndRecordsLoadFromASceneFile) {
     EXPECT_EQ(s.hitGround[0].brakeColor, (Color{0.5, 0.4, 0.3, 1}));
     EXPECT_EQ(s.maxWheelie, 25);
     EXPECT_EQ(s.slipBrake, 4);
-    EXPECT_EQ(s.shiftCentre, Vector3(0, -0.5, 0.1));
+    EXPECT_EQ(s.shiftCentre, (Vector3{0, -0.5, 0.1}));
     EXPECT_FALSE(s.automaticGear);
     EXPECT_EQ(s.gears, (std::vector<float>{-8, 7, 5}));
     EXPECT_EQ(s.LimitForwardSpeed, 150);

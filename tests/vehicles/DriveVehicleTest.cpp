@@ -188,7 +188,7 @@ TEST_F(DriveVehicleTest, TouchingAHandleAsksToGetInAndAimsTheCarCamera) {
 }
 
 TEST_F(DriveVehicleTest, WalkingIntoAHandleThroughPhysicsStartsTheGetIn) {
-    player->transform().SetPosition(carHandle->transform().position() + Vector3(0.2, 0, 0));
+    player->transform().SetPosition(carHandle->transform().position() + Vector3{0.2, 0, 0});
     ASSERT_TRUE(RunUntil([&] { return drive->isGettingOnCar(); }, 1));
     EXPECT_TRUE(control->driving);
     EXPECT_EQ(drive->vehicle(), car);
@@ -222,7 +222,7 @@ TEST_F(DriveVehicleTest, StandingInAHandleWithoutDrivingStartsNoSequence) {
     RunFor(1);
     EXPECT_FALSE(drive->isGettingOnCar());
     EXPECT_EQ(drive->carStatus(), PlayerCarStatus::Idle);
-    EXPECT_EQ(player->transform().position(), Vector3(0, 0, -20));
+    EXPECT_EQ(player->transform().position(), (Vector3{0, 0, -20}));
     EXPECT_FALSE(getInButton->activeSelf()) << "leaving a handle hides the get-in button";
 }
 

@@ -126,7 +126,8 @@ void SdlInput::Handle(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window.
-            const Vector2 at{event.tfinger.x * width_, (1 - event.tfinger.y) * height_};
+            const Vector2 at{event.tfinger.x * static_cast<float>(width_),
+                             (1 - event.tfinger.y) * static_cast<float>(height_)};
             const int id = hands_.Finger(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
                 hands_.pointer().Down(id, at);

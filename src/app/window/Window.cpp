@@ -48,8 +48,10 @@ SDL_Surface* MakeIcon() {
         for (int px = 0; px < kIconSize; ++px) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int s = 0; s < 16; ++s) {
+                // Sixteen samples in a 4 by 4 grid over the pixel.
+                const int column = s % 4, row = s / 4;
                 IconColor c;
-                if (!IconAt(px + (s % 4 + 0.5) / 4, py + (s / 4 + 0.5) / 4, c)) continue;
+                if (!IconAt(px + (column + 0.5) / 4, py + (row + 0.5) / 4, c)) continue;
                 r += c.r, g += c.g, b += c.b, a += 1;
             }
             std::uint8_t* p = pixels + py * icon->pitch + px * 4;

@@ -17,6 +17,7 @@ bool InvokeBinding(const MethodBinding& binding) {
 
 void InvokeBindings(const std::vector<MethodBinding>& bindings) {
     // A handler may change the list it was called from (a scene load, a rebinding): walk a copy.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const std::vector<MethodBinding> calls = bindings;
     for (const MethodBinding& b : calls) InvokeBinding(b);
 }

@@ -465,7 +465,7 @@ void SceneComposer::ApplyObjectOverrides(json& object, const json& overrides, co
                                 break;
                             }
                             next = &c;
-                            targetAt = Index(targetAt + "/children", k);
+                            targetAt += "/children/" + std::to_string(k);
                         }
                     }
                     if (!next && missing.empty()) missing = "no child ";

@@ -78,7 +78,7 @@ std::optional<double> WavSeconds(const std::filesystem::path& file, std::string&
             format = ReadLe16(fmt.data());
             byteRate = ReadLe32(fmt.data() + 8);
             bits = ReadLe16(fmt.data() + 14);
-            in.seekg(size - fmt.size() + (size & 1), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size - fmt.size() + (size & 1)), std::ios::cur);
         } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
             if (format != 1 || bits != 16 || byteRate == 0) {
                 error = file.string() + ": expected 16-bit PCM before its data";

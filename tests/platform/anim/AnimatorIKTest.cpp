@@ -73,7 +73,7 @@ TEST_F(AnimatorIKTest, GoalsReadBackWhatTheLastPassSet) {
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
     Frames(1);
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 1);
-    EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::LeftHand), Vector3(1, 2, 3));
+    EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::LeftHand), (Vector3{1, 2, 3}));
     EXPECT_EQ(animator->GetIKRotationWeight(AvatarIKGoal::RightFoot), 0.5);
     EXPECT_EQ(animator->GetIKRotation(AvatarIKGoal::RightFoot), Quaternion::Euler(0, 90, 0));
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), 0);

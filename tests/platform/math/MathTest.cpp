@@ -182,12 +182,12 @@ TEST(Mathf, SmoothDampAngleTurnsAcrossZero) {
 
 TEST(Vector3, EqualityToleratesDistancesBelowOneHundredThousandth) {
     const Vector3 p{1.0, -2.0, 3.0};
-    EXPECT_EQ(p, p + Vector3(0.9e-5, 0.0, 0.0));
-    EXPECT_EQ(p, p + Vector3(0.0, 0.0, -0.9e-5));
-    EXPECT_NE(p, p + Vector3(2e-5, 0.0, 0.0));
-    EXPECT_NE(p, p + Vector3(0.0, 1.5e-5, 1.5e-5));
-    EXPECT_EQ(Vector2(1.0, 1.0), Vector2(1.0, 1.0 + 0.9e-5));
-    EXPECT_NE(Vector2(1.0, 1.0), Vector2(1.0, 1.0 + 2e-5));
+    EXPECT_EQ(p, p + (Vector3{0.9e-5, 0.0, 0.0}));
+    EXPECT_EQ(p, p + (Vector3{0.0, 0.0, -0.9e-5}));
+    EXPECT_NE(p, p + (Vector3{2e-5, 0.0, 0.0}));
+    EXPECT_NE(p, p + (Vector3{0.0, 1.5e-5, 1.5e-5}));
+    EXPECT_EQ((Vector2{1.0, 1.0}), (Vector2{1.0, 1.0 + 0.9e-5}));
+    EXPECT_NE((Vector2{1.0, 1.0}), (Vector2{1.0, 1.0 + 2e-5}));
 }
 
 TEST(Vector3, CrossFollowsTheLeftHandedAxes) {
@@ -198,10 +198,10 @@ TEST(Vector3, CrossFollowsTheLeftHandedAxes) {
 }
 
 TEST(Vector3, NormalizedOfATinyVectorIsZero) {
-    EXPECT_EQ(Vector3(3.0, 0.0, 4.0).normalized(), Vector3(0.6, 0.0, 0.8));
+    EXPECT_EQ((Vector3{3.0, 0.0, 4.0}).normalized(), (Vector3{0.6, 0.0, 0.8}));
     const Vector3 tiny = Vector3{1e-6, 0.0, 0.0}.normalized();
     EXPECT_DOUBLE_EQ(tiny.sqrMagnitude(), 0.0);
-    EXPECT_DOUBLE_EQ(Vector3(2e-5, 0.0, 0.0).normalized().magnitude(), 1.0);
+    EXPECT_DOUBLE_EQ((Vector3{2e-5, 0.0, 0.0}).normalized().magnitude(), 1.0);
 }
 
 TEST(Vector3, AnglesInDegrees) {

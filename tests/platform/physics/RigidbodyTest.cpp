@@ -46,7 +46,7 @@ TEST_F(RigidbodyTest, KinematicBodyStaysWhereItsTransformPutsItAndCarriesWhatLan
     Ball(ball, 0.5);
     Body(ball);
     Steps(100);
-    EXPECT_EQ(table.transform().position(), Vector3(0, 1, 0));
+    EXPECT_EQ(table.transform().position(), (Vector3{0, 1, 0}));
     EXPECT_EQ(tableBody.velocity, Vector3::zero);
     // The ball rests on the table's top (y 1.5) instead of falling through it.
     EXPECT_NEAR(ball.transform().position().y, 2.0, 0.05);
@@ -57,7 +57,7 @@ TEST_F(RigidbodyTest, KinematicBodyStaysWhereItsTransformPutsItAndCarriesWhatLan
         Steps(1);
     }
     Steps(10);
-    EXPECT_EQ(table.transform().position(), Vector3(0, 2, 0));
+    EXPECT_EQ(table.transform().position(), (Vector3{0, 2, 0}));
     EXPECT_NEAR(ball.transform().position().y, 3.0, 0.05);
 }
 
@@ -243,7 +243,7 @@ TEST_F(RigidbodyTest, TimeScaleSetsHowManyStepsRun) {
         Steps(50);
         EXPECT_NEAR(body.velocity.y, -9.81 * kStep * c.steps, kTolerance);
         if (c.steps == 0) {
-            EXPECT_EQ(ball.transform().position(), Vector3(0, 10, 0));
+            EXPECT_EQ(ball.transform().position(), (Vector3{0, 10, 0}));
         }
         engine.clock().SetTimeScale(1);
         Destroy(&ball);

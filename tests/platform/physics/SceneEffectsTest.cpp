@@ -41,7 +41,7 @@ TEST_F(ExplosionForceTest, PushesDynamicBodiesAwayOncePerSwitchOnFadingOverTheRa
     EXPECT_NEAR(near.velocity.x, 10 * (1 - 1.0 / 4), 1e-4);
     EXPECT_NEAR(far.velocity.z, -10 * (1 - 3.0 / 4), 1e-4);
     EXPECT_EQ(outside.velocity, Vector3::zero);
-    EXPECT_EQ(fixed.transform().position(), Vector3(-1, 0, 0));
+    EXPECT_EQ(fixed.transform().position(), (Vector3{-1, 0, 0}));
     const Vector3 after = near.velocity;
     Steps(3);
     EXPECT_NEAR(near.velocity.x, after.x, 1e-4);

@@ -308,7 +308,7 @@ TEST(WheelColliderSceneTest, EveryFieldLoadsFromASceneFile) {
     ASSERT_NE(bike, nullptr);
     auto* wheel = bike->GetComponent<WheelCollider>();
     ASSERT_NE(wheel, nullptr);
-    EXPECT_EQ(wheel->center, Vector3(0, 0.1, 0));
+    EXPECT_EQ(wheel->center, (Vector3{0, 0.1, 0}));
     EXPECT_EQ(wheel->radius, 0.3);
     EXPECT_EQ(wheel->mass, 1000);
     EXPECT_EQ(wheel->wheelDampingRate, 1);

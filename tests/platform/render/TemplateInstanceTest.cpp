@@ -61,9 +61,9 @@ TEST_F(TemplateInstanceTest, TheCopyHangsUnderTheObjectAtTheGivenPlaceWithItsPar
     EXPECT_EQ(copy->parent(), &wearer);
     EXPECT_EQ(copy->name(), "Figure_Guard");
     EXPECT_TRUE(copy->activeInHierarchy());
-    EXPECT_EQ(copy->transform().localPosition(), Vector3(0, 0.1, 0));
+    EXPECT_EQ(copy->transform().localPosition(), (Vector3{0, 0.1, 0}));
     EXPECT_EQ(copy->transform().localRotation(), Quaternion::Euler(90, 0, 0));
-    EXPECT_EQ(copy->transform().localScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(copy->transform().localScale(), (Vector3{2, 2, 2}));
     ASSERT_NE(copy->FindChild("Head"), nullptr);
     EXPECT_EQ(copy->FindChild("Head")->GetComponent<Renderer>()->shape, Shape::sphere);
     EXPECT_NE(look->FindChild("Head"), copy->FindChild("Head"));

@@ -75,7 +75,9 @@ class Waits : public EngineTest,
 
 // Frames last 0.25 s of real time; the routine starts in or right after frame 1.
 TEST_P(Waits, ResumeOnTheFirstFrameAfterTheWaitHasPassedCountedFromTheStartingFrame) {
-    const auto& [c, at] = GetParam();
+    // Named, not bound: a lambda below captures the case.
+    const WaitCase& c = std::get<0>(GetParam());
+    const StartAt at = std::get<1>(GetParam());
     Time::SetTimeScale(c.timeScale);
     Frames_ resumed;
     LifecycleProbe& host = Probed("Host");

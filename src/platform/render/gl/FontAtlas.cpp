@@ -71,15 +71,15 @@ FontAtlas::FontAtlas(const std::string& regularFile, const std::string& boldFile
         const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
         int ascent = 0, descent = 0, lineGap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-        faces[f]->ascent = ascent * scale;
-        faces[f]->descent = descent * scale;
-        faces[f]->lineGap = lineGap * scale;
+        faces[f]->ascent = static_cast<float>(ascent) * scale;
+        faces[f]->descent = static_cast<float>(descent) * scale;
+        faces[f]->lineGap = static_cast<float>(lineGap) * scale;
 
         auto bake = [&](char32_t codePoint, int glyphIndex, bool missing) {
             Baked b{faces[f], codePoint, missing, {}, 0, 0, {}, 0, 0};
             int advance = 0, bearing = 0;
             stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
-            b.glyph.advance = advance * scale;
+            b.glyph.advance = static_cast<float>(advance) * scale;
             int xoff = 0, yoff = 0;
             unsigned char* field =
                 stbtt_GetGlyphSDF(&info, scale, glyphIndex, kSpread, 128,
@@ -105,6 +105,7 @@ FontAtlas::FontAtlas(const std::string& regularFile, const std::string& boldFile
 
     // Rows of glyphs, tallest first, so the rows waste little.
     std::vector<Baked*> byHeight;
+    byHeight.reserve(baked.size());
     for (Baked& b : baked) byHeight.push_back(&b);
     std::stable_sort(byHeight.begin(), byHeight.end(),
                      [](const Baked* a, const Baked* b) { return a->h > b->h; });
@@ -131,10 +132,10 @@ FontAtlas::FontAtlas(const std::string& regularFile, const std::string& boldFile
                 std::memcpy(&texels_[static_cast<std::size_t>(b.y + row) * width_ + b.x],
                             &b.field[static_cast<std::size_t>(row) * b.w],
                             static_cast<std::size_t>(b.w));
-            b.glyph.u0 = static_cast<float>(b.x) / width_;
-            b.glyph.u1 = static_cast<float>(b.x + b.w) / width_;
-            b.glyph.v0 = static_cast<float>(b.y) / height_;
-            b.glyph.v1 = static_cast<float>(b.y + b.h) / height_;
+            b.glyph.u0 = static_cast<float>(b.x) / static_cast<float>(width_);
+            b.glyph.u1 = static_cast<float>(b.x + b.w) / static_cast<float>(width_);
+            b.glyph.v0 = static_cast<float>(b.y) / static_cast<float>(height_);
+            b.glyph.v1 = static_cast<float>(b.y + b.h) / static_cast<float>(height_);
         }
         if (b.missing)
             b.face->missing = b.glyph;

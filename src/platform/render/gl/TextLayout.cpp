@@ -106,7 +106,8 @@ void TextLayout::Lay(const FontAtlas::Face& face, std::string_view text, const R
     finish(codePoints_.size(), codePoints_.size());
 
     const double lineHeight = (face.ascent - face.descent + face.lineGap) * scale;
-    const double block = (lines_.size() - 1) * lineHeight + (face.ascent - face.descent) * scale;
+    const double block =
+        static_cast<double>(lines_.size() - 1) * lineHeight + (face.ascent - face.descent) * scale;
     double top = rect.yMax();
     if (Row(style.alignment) == 1) top = rect.y + (rect.height + block) / 2;
     if (Row(style.alignment) == 2) top = rect.y + block;
@@ -117,7 +118,8 @@ void TextLayout::Lay(const FontAtlas::Face& face, std::string_view text, const R
         if (Column(style.alignment) == 2) x = rect.xMax() - l.width;
         // Whole pixels for the pen's start and the baseline keep small text crisp.
         x = std::round(x);
-        const double baseline = std::round(top - face.ascent * scale - n * lineHeight);
+        const double baseline =
+            std::round(top - face.ascent * scale - static_cast<double>(n) * lineHeight);
         for (std::size_t i = l.first; i < l.end; ++i) {
             const char32_t c = codePoints_[i];
             if (c == U'\r') continue;

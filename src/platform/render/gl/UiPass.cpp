@@ -90,6 +90,7 @@ UiPass::UiPass(const FontAtlas& font)
     for (GLuint a = 0; a < 4; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's buffer offset
                               reinterpret_cast<const void*>(offsets[a]));
     }
     glBindVertexArray(0);
@@ -166,6 +167,7 @@ void UiPass::Draw(const UiBatch& batch, int width, int height) {
             glDisable(GL_SCISSOR_TEST);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                       // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's index buffer offset
                        reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(GLuint)));
     }
     glDisable(GL_SCISSOR_TEST);

@@ -160,6 +160,7 @@ WorldPass::WorldPass()
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's buffer offset
                               reinterpret_cast<const void*>(4 * sizeof(float)));
         glGenBuffers(1, &m.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
@@ -196,6 +197,7 @@ void WorldPass::PointInstances(const Mesh& mesh, std::size_t first) {
     const std::size_t base = first * sizeof(DrawInstance);
     for (GLuint a = 0; a < 6; ++a)
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's buffer offset
                               reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
 }
 

@@ -88,7 +88,7 @@ TEST_F(CarCameraTest, ItKeepsUpWithACarDrivingAway) {
 TEST_F(CarCameraTest, WithoutATargetItStaysWhereItIs) {
     rig->transform().SetPositionAndRotation({3, 4, 5}, Quaternion::Euler(10, 20, 0));
     Frames(0.5);
-    EXPECT_EQ(rig->transform().position(), Vector3(3, 4, 5));
+    EXPECT_EQ(rig->transform().position(), (Vector3{3, 4, 5}));
     camera->SetTarget(car);
     engine.Frame(kFrame);
     camera->SetTarget(nullptr);

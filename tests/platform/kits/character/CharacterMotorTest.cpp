@@ -62,9 +62,9 @@ TEST_F(CharacterMotorTest, DieTellsTheAnimator) {
 TEST_F(CharacterMotorTest, KeepsTurnAndAimTargetsUntilCleared) {
     motor.SetBodyTurnTarget({3, 0, 4}, 8);
     motor.SetAimTarget({3, 1.5, 4});
-    EXPECT_EQ(motor.bodyTurnTarget(), Vector3(3, 0, 4));
+    EXPECT_EQ(motor.bodyTurnTarget(), (Vector3{3, 0, 4}));
     EXPECT_EQ(motor.bodyTurnRate(), 8);
-    EXPECT_EQ(motor.aimTarget(), Vector3(3, 1.5, 4));
+    EXPECT_EQ(motor.aimTarget(), (Vector3{3, 1.5, 4}));
 
     motor.ClearTargets();
     EXPECT_FALSE(motor.bodyTurnTarget());
@@ -80,9 +80,9 @@ TEST_F(CharacterMotorTest, RefusesTargetsThatAreNotPointsAndKeepsTheOldOnes) {
     motor.SetAimTarget({0, std::numeric_limits<double>::infinity(), 0});
     motor.MoveTo({nan, nan, nan});
 
-    EXPECT_EQ(motor.bodyTurnTarget(), Vector3(1, 0, 0));
+    EXPECT_EQ(motor.bodyTurnTarget(), (Vector3{1, 0, 0}));
     EXPECT_EQ(motor.bodyTurnRate(), 8);
-    EXPECT_EQ(motor.aimTarget(), Vector3(1, 1, 0));
+    EXPECT_EQ(motor.aimTarget(), (Vector3{1, 1, 0}));
     EXPECT_FALSE(motor.isMoving());
     EXPECT_EQ(Events("warning").size(), 4u);
 }
@@ -116,14 +116,14 @@ TEST_F(CharacterMotorTest, WalksAtMoveSpeedAndStopsOnArrival) {
     motor.moveSpeed = 2;  // 0.5 m per frame of 0.25 s
     motor.MoveTo({0, 0, 5});
     Frames(4);
-    EXPECT_EQ(position(), Vector3(0, 0, 2));
+    EXPECT_EQ(position(), (Vector3{0, 0, 2}));
     EXPECT_TRUE(motor.isMoving());
 
     Frames(6);
-    EXPECT_EQ(position(), Vector3(0, 0, 5));
+    EXPECT_EQ(position(), (Vector3{0, 0, 5}));
     EXPECT_FALSE(motor.isMoving());
     Frames(2);
-    EXPECT_EQ(position(), Vector3(0, 0, 5));
+    EXPECT_EQ(position(), (Vector3{0, 0, 5}));
 }
 
 TEST_F(CharacterMotorTest, StopsWithinATenthOfAMetreWithoutStepping) {
@@ -139,7 +139,7 @@ TEST_F(CharacterMotorTest, StopHaltsTheWalk) {
     Frames(2);
     motor.Stop();
     Frames(2);
-    EXPECT_EQ(position(), Vector3(0, 0, 1));
+    EXPECT_EQ(position(), (Vector3{0, 0, 1}));
     EXPECT_FALSE(motor.isMoving());
 }
 

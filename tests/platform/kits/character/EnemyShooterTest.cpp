@@ -157,7 +157,7 @@ TEST_F(EnemyShooterTest, HoldsFireWhileThePlayerIsInactive) {
 TEST_F(EnemyShooterTest, FacesThePlayer) {
     player.transform().SetPosition({10, 0, 10});  // to the enemy's right
     Frames(8);
-    EXPECT_EQ(enemyMotor.aimTarget(), Vector3(10, 0, 10));
+    EXPECT_EQ(enemyMotor.aimTarget(), (Vector3{10, 0, 10}));
     EXPECT_GT(Vector3::Dot(enemy.transform().forward(), Vector3::right), 0.999);
 }
 

@@ -83,14 +83,14 @@ TEST_F(FollowCameraTest, FollowsATargetThatMovedInTheSameFrame) {
     auto& motor = target.AddComponent<CharacterMotor>();
     motor.MoveTo({5, 0, 2});
     Frames(1);  // the motor walks 0.75 m in Update, the camera follows in LateUpdate
-    EXPECT_EQ(position(), Vector3(1.75 - 3, 1.6, 2));
+    EXPECT_EQ(position(), (Vector3{1.75 - 3, 1.6, 2}));
 }
 
 TEST_F(FollowCameraTest, StaysWhereItIsWithoutATarget) {
     camera.target = nullptr;
     camera.transform().SetPosition({4, 4, 4});
     Frames(1);
-    EXPECT_EQ(position(), Vector3(4, 4, 4));
+    EXPECT_EQ(position(), (Vector3{4, 4, 4}));
 }
 
 TEST_F(FollowCameraTest, NeverGoesBelowTheGroundUnderTheTargetAndKeepsTheFocusInView) {
@@ -138,7 +138,7 @@ TEST_F(FollowCameraTest, TheTargetsOwnBodyAndMaskedOutLayersDoNotPullItIn) {
     wall.SetLayer(9);
     camera.collisionMask = ~(1 << 9);
     Frames(1);
-    EXPECT_EQ(position(), Vector3(-2, 1.6, 2));
+    EXPECT_EQ(position(), (Vector3{-2, 1.6, 2}));
 
     camera.collisionMask = -1;
     Frames(1);
