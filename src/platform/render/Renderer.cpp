@@ -5,6 +5,8 @@
 
 namespace hl {
 
+Renderer::OwnCopy::OwnCopy() = default;
+
 const Renderer::OwnCopy* Renderer::ownCopy() const {
     // Code or a scene may assign sharedMaterial directly; a copy of an older one no longer counts.
     return own_ && own_->live && own_->source == sharedMaterial ? &*own_ : nullptr;

@@ -76,6 +76,9 @@ private:
         std::vector<ColorMap::node_type> nodes;
     };
     struct OwnCopy {
+        // Declared, so the copy can be made while the renderer's own definition is still open
+        // (clang does not see the member initializers below as usable until then).
+        OwnCopy();
         AssetRef<Material> source;  // the shared material it was copied from
         Material material;
         std::map<std::string, Vector2, std::less<>> textureOffsets;

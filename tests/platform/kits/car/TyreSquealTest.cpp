@@ -45,7 +45,7 @@ protected:
     // Physics steps heard, the listener riding 6 m behind and above the car.
     void Heard(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i) {
-            camera->transform().SetPosition(position() - forward() * 5 + Vector3(0, 3, 0));
+            camera->transform().SetPosition(position() - forward() * 5 + Vector3{0, 3, 0});
             Steps(1);
             if (!mixer) continue;
             mixer->Follow(engine);
