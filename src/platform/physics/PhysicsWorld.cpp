@@ -1143,6 +1143,9 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         if (s.serial == 0 || !s.built || !s.shape || (s.trigger && !triggers)) return;
         if (skipBody >= 0 && s.body == skipBody) return;
         if (skipObject && &s.collider->gameObject() == skipObject) return;
+        if (skipUnder)
+            for (const GameObject* at = &s.collider->gameObject(); at; at = at->parent())
+                if (at == skipUnder) return;
         if (!InMask(*s.collider, layerMask)) return;
         double distance = 0;
         Vector3 normal = Vector3::zero;
@@ -1191,6 +1194,7 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     bool triggers = false;
     int skipBody = -1;                     // the colliders of this body slot are passed over
     const GameObject* skipObject = nullptr;  // and so are those on this object
+    const GameObject* skipUnder = nullptr;   // and those on this object or anything under it
     std::vector<Hit>* hits = nullptr;
     Hit nearest;
 };
@@ -1223,6 +1227,21 @@ bool PhysicsWorld::GroundRaycast(const Vector3& origin, const Vector3& direction
         walk.skipBody = own->world_ == this ? own->worldSlot_ : -1;
     else
         walk.skipObject = ownObject;
+    walk.Run();
+    if (walk.nearest.slot < 0) return false;
+    hit = walk.Result(walk.nearest);
+    return true;
+}
+
+bool PhysicsWorld::RaycastPast(const Vector3& origin, const Vector3& direction, double maxDistance,
+                               int layerMask, const GameObject& passOver, RaycastHit& hit) const {
+    const double length = direction.magnitude();
+    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
+        return false;
+    impl_->SyncStructure();
+    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    walk.layerMask = layerMask;
+    walk.skipUnder = &passOver;
     walk.Run();
     if (walk.nearest.slot < 0) return false;
     hit = walk.Result(walk.nearest);
