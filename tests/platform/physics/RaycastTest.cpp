@@ -122,6 +122,41 @@ TEST_F(RaycastTest, SeesCollidersMadeThisFrameAndNotThoseThatLeft) {
     EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
 }
 
+TEST_F(RaycastTest, AStaticColliderIsMetWhereItsObjectParentCentreAndScaleLastPutIt) {
+    GameObject& stand = At("Stand", {-8, 0.5, 0});
+    GameObject& post = Create("Post", &stand);
+    BoxCollider& box = Box(post, {1, 1, 1});
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& stand, GameObject& post, BoxCollider& box);
+        double distance;
+    };
+    const Case cases[] = {
+        {"where it was made", [](GameObject&, GameObject&, BoxCollider&) {}, 1.5},
+        {"its parent moved on", [](GameObject& s, GameObject&, BoxCollider&) {
+             s.transform().SetPosition({-7, 0.5, 0});
+         }, 2.5},
+        {"itself moved back", [](GameObject&, GameObject& p, BoxCollider&) {
+             p.transform().SetLocalPosition({-1, 0, 0});
+         }, 1.5},
+        {"its centre moved on", [](GameObject&, GameObject&, BoxCollider& b) {
+             b.center = {2, 0, 0};
+         }, 3.5},
+        {"its parent grown", [](GameObject& s, GameObject&, BoxCollider&) {
+             s.transform().SetLocalScale({2, 2, 2});
+         }, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(stand, post, box);
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Post");
+        EXPECT_NEAR(hit.distance, c.distance, 1e-6);
+    }
+}
+
 TEST_F(RaycastTest, DownOntoTheFloorAndNowhereForADegenerateRay) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({2, 3, 2}, {0, -1, 0}, 10, Physics::kAllLayers, &hit));
