@@ -191,11 +191,12 @@ void BikeControl_MSK::SleepWhenStanding(Rigidbody& body) {
     const bool onWheels = body.isKinematic || (wheels[kFront].collider->isGrounded() &&
                                                wheels[kRear].collider->isGrounded());
     // Every filter of the steps has settled: what sleep holds is what the steps would keep.
+    // The input is read last: a bike on the move is told from its speed alone.
     const bool standing =
-        !Ridden() && onWheels && speed < kStandingSpeed &&
+        onWheels && speed < kStandingSpeed &&
         body.angularVelocity.magnitude() < kStandingTurn && steer == 0 && accel == 0 &&
         std::abs(wantedRPM) < 1 && std::abs(motorRPM) < 1 && Wheelie == 0 && !shifting &&
-        powerShift == 100 && std::abs(slip - 1) < 0.01f && shiftTime == 0;
+        powerShift == 100 && std::abs(slip - 1) < 0.01f && shiftTime == 0 && !Ridden();
     standingSteps_ = standing ? standingSteps_ + 1 : 0;
     if (standingSteps_ < kStepsToSleep) return;
     standingSteps_ = 0;
@@ -550,7 +551,10 @@ void BikeControl_MSK::Update() {
         return;
     }
 
-    const double worldZ = transform().eulerAngles().z;
+    const Transform& own = transform();
+    const double z = own.localEulerAngles().z;
+    // At the root of the scene the bike's own roll is its roll in the world.
+    const double worldZ = own.parent() ? own.eulerAngles().z : z;
     flipRotate = worldZ > 90 && worldZ < 270 ? 180 : 0;
 
     Wheelie = static_cast<float>(Mathf::Clamp(Wheelie, 0, s.maxWheelie));
@@ -559,7 +563,6 @@ void BikeControl_MSK::Update() {
     else
         Wheelie = static_cast<float>(Mathf::MoveTowards(Wheelie, 0, s.speedWheelie * 2 * dt * 1.3));
 
-    const double z = transform().localEulerAngles().z;
     deltaRotation1 = Quaternion::Euler(-Wheelie, 0, MotorRotation + (flipRotate - z));
     deltaRotation2 = Quaternion::Euler(0, 0, flipRotate - z);
     myRigidbody->MoveRotation(myRigidbody->rotation() * deltaRotation2);

@@ -42,19 +42,26 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
     return q.normalized();
 }
 
+// AngleAxis about an axis of unit length, which it would normalize to itself, with the same
+// bits: a turn by nothing (Euler angles are mostly about one or two axes) takes no sine.
+[[nodiscard]] Quaternion AboutAxis(double angleDeg, const Vector3& unit) {
+    const double half = angleDeg * Mathf::Deg2Rad * 0.5;
+    const double s = half == 0.0 ? half : std::sin(half);  // sin(±0) is ±0
+    const double c = half == 0.0 ? 1.0 : std::cos(half);
+    return {unit.x * s, unit.y * s, unit.z * s, c};
+}
+
 }  // namespace
 
 Quaternion Quaternion::Euler(double xDeg, double yDeg, double zDeg) {
-    return AngleAxis(yDeg, Vector3::up) * AngleAxis(xDeg, Vector3::right) *
-           AngleAxis(zDeg, Vector3::forward);
+    return AboutAxis(yDeg, Vector3::up) * AboutAxis(xDeg, Vector3::right) *
+           AboutAxis(zDeg, Vector3::forward);
 }
 
 Quaternion Quaternion::AngleAxis(double angleDeg, Vector3 axis) {
     const Vector3 unit = axis.normalized();
     if (unit == Vector3::zero) return identity;
-    const double half = angleDeg * Mathf::Deg2Rad * 0.5;
-    const double s = std::sin(half);
-    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+    return AboutAxis(angleDeg, unit);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

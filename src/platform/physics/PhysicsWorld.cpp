@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -224,6 +225,12 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // a static collider or a trigger
         Pose placed;                                // the pose `object` was given last
+        // The collider's pose version (and centre) `seenScale` and the last placing were read
+        // at: while it stands, the collider has not moved (0 is never a pose version).
+        std::uint64_t scaleVersion = 0;
+        Vector3 seenScale = Vector3::one;
+        std::uint64_t placedVersion = 0;
+        Vector3 placedCenter = Vector3::zero;
         Pose local;                                 // a solid child's pose in its body's frame
     };
     struct BodySlot {
@@ -365,7 +372,12 @@ struct PhysicsWorld::Impl {
         const int b =
             rb && rb->worldSlot_ >= 0 && body(rb->worldSlot_).body == rb ? rb->worldSlot_ : -1;
         const ColliderShape desc = c.shape();
-        const Vector3 scale = LossyScale(c.transform());
+        const Transform& t = c.transform();
+        if (s.scaleVersion != t.poseVersion()) {
+            s.seenScale = LossyScale(t);
+            s.scaleVersion = t.poseVersion();
+        }
+        const Vector3 scale = s.seenScale;
         const bool trigger = c.isTrigger;
         if (!s.built || b != s.body || trigger != s.trigger || !SameShape(desc, s.desc) ||
             !Near(scale, s.scale)) {
@@ -378,7 +390,14 @@ struct PhysicsWorld::Impl {
     void PlaceObject(int slot) {
         ColliderSlot& s = collider(slot);
         if (!s.object) return;
-        const Pose pose = ColliderPose(*s.collider);
+        const Collider& c = *s.collider;
+        const std::uint64_t version = c.transform().poseVersion();
+        if (version == s.placedVersion &&
+            std::memcmp(&c.center, &s.placedCenter, sizeof(Vector3)) == 0)
+            return;
+        s.placedVersion = version;
+        s.placedCenter = c.center;
+        const Pose pose = ColliderPose(c);
         if (Near(pose, s.placed)) return;
         s.placed = pose;
         s.object->setWorldTransform(ToBt(pose));
@@ -1143,6 +1162,9 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         if (s.serial == 0 || !s.built || !s.shape || (s.trigger && !triggers)) return;
         if (skipBody >= 0 && s.body == skipBody) return;
         if (skipObject && &s.collider->gameObject() == skipObject) return;
+        if (skipUnder)
+            for (const GameObject* at = &s.collider->gameObject(); at; at = at->parent())
+                if (at == skipUnder) return;
         if (!InMask(*s.collider, layerMask)) return;
         double distance = 0;
         Vector3 normal = Vector3::zero;
@@ -1191,6 +1213,7 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     bool triggers = false;
     int skipBody = -1;                     // the colliders of this body slot are passed over
     const GameObject* skipObject = nullptr;  // and so are those on this object
+    const GameObject* skipUnder = nullptr;   // and those on this object or anything under it
     std::vector<Hit>* hits = nullptr;
     Hit nearest;
 };
@@ -1223,6 +1246,21 @@ bool PhysicsWorld::GroundRaycast(const Vector3& origin, const Vector3& direction
         walk.skipBody = own->world_ == this ? own->worldSlot_ : -1;
     else
         walk.skipObject = ownObject;
+    walk.Run();
+    if (walk.nearest.slot < 0) return false;
+    hit = walk.Result(walk.nearest);
+    return true;
+}
+
+bool PhysicsWorld::RaycastPast(const Vector3& origin, const Vector3& direction, double maxDistance,
+                               int layerMask, const GameObject& passOver, RaycastHit& hit) const {
+    const double length = direction.magnitude();
+    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
+        return false;
+    impl_->SyncStructure();
+    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    walk.layerMask = layerMask;
+    walk.skipUnder = &passOver;
     walk.Run();
     if (walk.nearest.slot < 0) return false;
     hit = walk.Result(walk.nearest);

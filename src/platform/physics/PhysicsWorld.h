@@ -56,6 +56,12 @@ public:
     [[nodiscard]] bool GroundRaycast(const Vector3& origin, const Vector3& direction,
                                      double maxDistance, int layerMask, const Rigidbody* own,
                                      const GameObject* ownObject, RaycastHit& hit) const;
+    // The nearest solid collider on the ray that is not part of `passOver` (on it or on anything
+    // under it): what a camera behind a character meets past the character itself. It allocates
+    // nothing, and the character's own colliders are not measured at all.
+    [[nodiscard]] bool RaycastPast(const Vector3& origin, const Vector3& direction,
+                                   double maxDistance, int layerMask, const GameObject& passOver,
+                                   RaycastHit& hit) const;
     [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vector3& origin,
                                                      const Vector3& direction, double maxDistance,
                                                      int layerMask,

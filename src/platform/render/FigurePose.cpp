@@ -1,5 +1,8 @@
 // Figure poses. Everything a frame needs is sized when the figure starts, so posing a live figure
-// allocates nothing; a dead figure that has come to rest switches itself off.
+// allocates nothing; a dead figure that has come to rest switches itself off. The turns a pose
+// asks of each part are worked out from their degrees once, when the figure starts, and a part
+// that has arrived at its pose is left there without blending it again, so a figure standing in
+// one pose costs little more than reading its conditions.
 #include "platform/render/FigurePose.h"
 
 #include <algorithm>
@@ -15,7 +18,6 @@
 #include "platform/kits/character/PlayerShooter.h"
 #include "platform/kits/character/PlayerWeaponInput.h"
 #include "platform/math/Mathf.h"
-#include "platform/math/SameBits.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
@@ -30,6 +32,11 @@ constexpr std::uint32_t Bit(FigureCondition c) {
 // Within this many degrees (and centimetres) of its pose a dead body counts as at rest.
 constexpr double kRestDegrees = 0.5;
 constexpr double kRestMetres = 0.005;
+// The dot products of two rotations' quaternions at which they are kRestDegrees apart, and at
+// which a blend counts as arrived: the part is then put exactly at its pose (a millionth of a
+// degree away at most), where blending it again would change nothing that shows.
+const double kRestDot = std::cos(kRestDegrees * 0.5 * Mathf::Deg2Rad);
+constexpr double kArrivedDot = 1 - 1e-14;
 // Above this a figure is taken to have been put somewhere, not to have moved there.
 constexpr double kTeleportSpeed = 60;
 
@@ -43,7 +50,32 @@ constexpr double kTeleportSpeed = 60;
     return AvatarIKGoal::RightHand;
 }
 
+[[nodiscard]] bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+
+// A blend of `from` toward `goal` that ends exactly on it once it is as good as there.
+[[nodiscard]] Quaternion BlendToward(const Quaternion& from, const Quaternion& goal, double share) {
+    if (SameBits(from, goal)) return goal;
+    const Quaternion blended = Quaternion::Slerp(from, goal, share);
+    return std::fabs(Quaternion::Dot(blended, goal)) > kArrivedDot ? goal : blended;
+}
+
+// Whether two rotations lie more than kRestDegrees apart.
+[[nodiscard]] bool ApartFromRest(const Quaternion& a, const Quaternion& b) {
+    return std::min(std::fabs(Quaternion::Dot(a, b)), 1.0) < kRestDot;
+}
+
 }  // namespace
+
+const Quaternion& FigurePose::EulerTurn::Of(const Vector3& degrees) {
+    if (!known || std::memcmp(&angles, &degrees, sizeof(Vector3)) != 0) {
+        angles = degrees;
+        turn = Quaternion::Euler(degrees);
+        known = true;
+    }
+    return turn;
+}
 
 FigurePose::FigurePose(const FigurePose& other)
     : Component(other),
@@ -115,10 +147,8 @@ int FigurePose::SlotOf(Transform* part) {
     if (!part) return -1;
     for (std::size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].part.get() == part) return static_cast<int>(i);
-    PartSlot slot;
-    slot.part = part;
-    slot.rest = slot.posed = part->localRotation();
-    slots_.push_back(slot);
+    const Quaternion rest = part->localRotation();
+    slots_.push_back({part, rest, rest * Quaternion::Euler(Vector3::zero), rest});
     return static_cast<int>(slots_.size() - 1);
 }
 
@@ -130,9 +160,18 @@ void FigurePose::CollectParts() {
             jointSlots_[p].push_back(SlotOf(joint.part.get()));
     reachSlots_.clear();
     for (const FigureReach& reach : reaches) reachSlots_.push_back(SlotOf(reach.part.get()));
+    jointGoals_.assign(poses.size(), {});
+    for (std::size_t p = 0; p < poses.size(); ++p)
+        for (std::size_t j = 0; j < poses[p].joints.size(); ++j) {
+            const int slot = jointSlots_[p][j];
+            const Quaternion rest =
+                slot < 0 ? Quaternion::identity : slots_[static_cast<std::size_t>(slot)].rest;
+            jointGoals_[p].push_back(rest * Quaternion::Euler(poses[p].joints[j].angles));
+        }
     reachBlend_.assign(reaches.size(), 0);
-    targetAngles_.assign(slots_.size(), Vector3::zero);
+    targetGoal_.assign(slots_.size(), nullptr);
     targetSwing_.assign(slots_.size(), 0);
+    attachmentPlaces_.assign(attachments.size(), {});
     glowing_.clear();
     if (!(hitColor == Color::black)) CollectGlowing(gameObject());
 }
@@ -145,9 +184,16 @@ void FigurePose::CollectGlowing(const GameObject& object) {
 
 void FigurePose::LateUpdate() {
     const double dt = Time::deltaTime();
+    if (dt != blendTime_ || blendRate != blendRateUsed_) {
+        blendTime_ = dt;
+        blendRateUsed_ = blendRate;
+        // Frame-rate independent: two frames of dt blend as far as one of 2·dt.
+        blendShare_ = dt > 0 ? 1 - std::exp(-std::max(0.0, blendRate) * dt) : 0;
+        speedShare_ = 1 - std::exp(-10 * dt);
+    }
     ReadConditions(dt);
     MirrorClothes();
-    ApplyPose(dt);
+    ApplyPose();
     FollowAttachments();
     if (Holds(FigureCondition::dead) && settled_ && flashLeft_ <= 0 && hitLeft_ <= 0)
         SetEnabled(false);  // death is for good: nothing about this figure changes any more
@@ -164,7 +210,7 @@ void FigurePose::ReadConditions(double deltaTime) {
         step.y = 0;
         const double raw = step.magnitude() / deltaTime;
         if (raw < kTeleportSpeed) {
-            speed_ += (raw - speed_) * (1 - std::exp(-10 * deltaTime));
+            speed_ += (raw - speed_) * speedShare_;
             phase_ = std::fmod(phase_ + 2 * Mathf::PI * step.magnitude() /
                                             std::max(strideLength, 0.01),
                                2 * Mathf::PI);
@@ -205,8 +251,11 @@ void FigurePose::ReadConditions(double deltaTime) {
     if (firing) now |= Bit(FigureCondition::firing);
 
     const PlayerWeaponInput* input = weaponInput_.get();
+    // An enemy shooter is on the character's own object, whose motor and health tell whether it
+    // lives (as EnemyShooter::isAlive reads them).
+    const HealthComponent* health = health_.get();
     const bool armed = !dead && ((input && input->currentWeaponNumber() > 0) ||
-                                 (enemyShooter_ && enemyShooter_->isAlive()));
+                                 (enemyShooter_ && (!health || health->Health > 0)));
     if (armed) now |= Bit(FigureCondition::armed);
     bool aiming = false;
     if (input) {
@@ -235,8 +284,8 @@ bool FigurePose::HoldsPose(const FigurePoseState& pose) const {
     return true;
 }
 
-void FigurePose::ApplyPose(double deltaTime) {
-    std::fill(targetAngles_.begin(), targetAngles_.end(), Vector3::zero);
+void FigurePose::ApplyPose() {
+    for (std::size_t i = 0; i < slots_.size(); ++i) targetGoal_[i] = &slots_[i].restGoal;
     std::fill(targetSwing_.begin(), targetSwing_.end(), 0.0);
     Vector3 bodyAngles = Vector3::zero;
     Vector3 bodyOffset = Vector3::zero;
@@ -246,15 +295,14 @@ void FigurePose::ApplyPose(double deltaTime) {
         for (std::size_t j = 0; j < pose.joints.size(); ++j) {
             const int slot = jointSlots_[p][j];
             if (slot < 0) continue;
-            targetAngles_[static_cast<std::size_t>(slot)] = pose.joints[j].angles;
+            targetGoal_[static_cast<std::size_t>(slot)] = &jointGoals_[p][j];
             targetSwing_[static_cast<std::size_t>(slot)] = pose.joints[j].swing;
         }
         bodyAngles += pose.bodyAngles;
         bodyOffset += pose.bodyOffset;
     }
 
-    // Frame-rate independent: two frames of dt blend as far as one of 2·dt.
-    const double share = deltaTime > 0 ? 1 - std::exp(-std::max(0.0, blendRate) * deltaTime) : 0;
+    const double share = blendShare_;
     const double stride = std::clamp(speed_ / std::max(walkSpeed, 0.01), 0.0, 1.25);
     const double swing = std::sin(phase_) * stride;
     bool atRest = true;
@@ -262,56 +310,25 @@ void FigurePose::ApplyPose(double deltaTime) {
         Transform* part = slot.part.get();
         if (!part) continue;
         const std::size_t i = static_cast<std::size_t>(&slot - slots_.data());
-        // The pose blends; the swing rides on it at once, so a stride is never cut short. A part
-        // whose blend stands still is left as it is: the same numbers would come out again.
-        if (!slot.goalKnown || !SameBits(slot.goalAngles, targetAngles_[i])) {
-            slot.goalAngles = targetAngles_[i];
-            slot.goal = slot.rest * Quaternion::Euler(targetAngles_[i]);
-            slot.goalKnown = true;
-            slot.still = false;
-        }
-        if (!slot.still || std::memcmp(&slot.stillShare, &share, sizeof share) != 0) {
-            const Quaternion blended = Quaternion::Slerp(slot.posed, slot.goal, share);
-            slot.still = SameBits(blended, slot.posed);
-            slot.stillShare = share;
-            slot.posed = blended;
-            slot.withinRest = Quaternion::Angle(slot.posed, slot.goal) <= kRestDegrees;
-        }
-        if (!slot.withinRest) atRest = false;
+        // The pose blends; the swing rides on it at once, so a stride is never cut short.
+        const Quaternion& goal = *targetGoal_[i];
+        slot.posed = BlendToward(slot.posed, goal, share);
+        if (ApartFromRest(slot.posed, goal)) atRest = false;
         const double swung = targetSwing_[i] * swing;
-        part->SetLocalRotation(swung == 0 ? slot.posed
-                                          : slot.posed * Quaternion::Euler(swung, 0, 0));
+        part->SetLocalRotation(swung == 0 ? slot.posed : slot.posed * Quaternion::Euler(swung, 0, 0));
     }
     Reach(share);
 
     Transform& own = body ? *body.get() : transform();
-    BodyBlend& blend = bodyBlend_;
-    if (!blend.goalKnown || !SameBits(blend.angles, bodyAngles)) {
-        blend.angles = bodyAngles;
-        blend.goal = bodyRest_ * Quaternion::Euler(bodyAngles);
-        blend.goalKnown = true;
-        blend.still = false;
-    }
+    const Quaternion bodyGoal = bodyRest_ * bodyTurn_.Of(bodyAngles);
     const Vector3 placeGoal = bodyRestPosition_ + bodyOffset;
-    // Still: the body stands where the last blend left it, and blending again changed nothing.
-    const bool still = blend.still && std::memcmp(&blend.stillShare, &share, sizeof share) == 0 &&
-                       SameBits(own.localRotation(), blend.turned) &&
-                       SameBits(own.localPosition(), blend.placed) &&
-                       SameBits(placeGoal, blend.placeGoal);
-    if (!still) {
-        const Quaternion turned = Quaternion::Slerp(own.localRotation(), blend.goal, share);
-        const Vector3 placed = Vector3::Lerp(own.localPosition(), placeGoal, share);
-        blend.still = SameBits(turned, own.localRotation()) && SameBits(placed, own.localPosition());
-        blend.stillShare = share;
-        blend.placeGoal = placeGoal;
-        blend.turned = turned;
-        blend.placed = placed;
-        blend.withinRest = Quaternion::Angle(turned, blend.goal) <= kRestDegrees &&
-                           Vector3::Distance(placed, placeGoal) <= kRestMetres;
-        own.SetLocalRotation(turned);
-        own.SetLocalPosition(placed);
-    }
-    if (!blend.withinRest) atRest = false;
+    const Quaternion turned = BlendToward(own.localRotation(), bodyGoal, share);
+    const Vector3 placed = Vector3::Lerp(own.localPosition(), placeGoal, share);
+    if (ApartFromRest(turned, bodyGoal) ||
+        Vector3::Distance(placed, placeGoal) > kRestMetres)
+        atRest = false;
+    own.SetLocalRotation(turned);
+    own.SetLocalPosition(placed);
     settled_ = atRest;
 }
 
@@ -339,12 +356,25 @@ void FigurePose::Reach(double share) {
 }
 
 void FigurePose::FollowAttachments() {
-    for (const FigureAttachment& a : attachments) {
+    if (attachmentPlaces_.size() != attachments.size()) attachmentPlaces_.resize(attachments.size());
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+        const FigureAttachment& a = attachments[i];
         Transform* item = a.item.get();
         const Transform* part = a.part.get();
         if (!item || !part) continue;
+        AttachmentPlace& placed = attachmentPlaces_[i];
+        if (placed.part == part && placed.item == item &&
+            placed.partVersion == part->poseVersion() && placed.itemVersion == item->poseVersion() &&
+            std::memcmp(&placed.position, &a.position, sizeof(Vector3)) == 0 &&
+            placed.turn.known && std::memcmp(&placed.turn.angles, &a.angles, sizeof(Vector3)) == 0)
+            continue;
         item->SetPositionAndRotation(part->TransformPoint(a.position),
-                                     part->rotation() * Quaternion::Euler(a.angles));
+                                     part->rotation() * placed.turn.Of(a.angles));
+        placed.part = part;
+        placed.item = item;
+        placed.position = a.position;
+        placed.partVersion = part->poseVersion();
+        placed.itemVersion = item->poseVersion();
     }
 }
 

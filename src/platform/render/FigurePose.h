@@ -133,27 +133,15 @@ private:
     struct PartSlot {
         Ref<Transform> part;
         Quaternion rest = Quaternion::identity;
+        Quaternion restGoal = Quaternion::identity;  // the goal while no pose moves the part
         Quaternion posed = Quaternion::identity;  // blended toward the pose; the swing goes on top
-        // The pose's rotation for the angles last asked for, and whether the blend has come to
-        // a standstill there: blending by the same share again would change no bit of `posed`.
-        Vector3 goalAngles;
-        Quaternion goal;
-        bool goalKnown = false;
-        bool still = false;
-        double stillShare = 0;
-        bool withinRest = false;  // `posed` within kRestDegrees of `goal`
     };
-    // The same for the body as a whole.
-    struct BodyBlend {
-        Vector3 angles;
-        Quaternion goal;
-        bool goalKnown = false;
-        bool still = false;
-        double stillShare = 0;
-        Vector3 placeGoal;
-        Quaternion turned;
-        Vector3 placed;
-        bool withinRest = false;
+    // A turn worked out from Euler degrees, kept while the degrees stay the same.
+    struct EulerTurn {
+        Vector3 angles = Vector3::zero;
+        Quaternion turn = Quaternion::identity;
+        bool known = false;
+        [[nodiscard]] const Quaternion& Of(const Vector3& degrees);
     };
 
     void FindCharacter();
@@ -163,7 +151,7 @@ private:
     [[nodiscard]] int ShotsFired() const;
     void ReadConditions(double deltaTime);
     [[nodiscard]] bool HoldsPose(const FigurePoseState& pose) const;
-    void ApplyPose(double deltaTime);
+    void ApplyPose();
     void Reach(double share);
     void FollowAttachments();
     void ShowFlash(bool on);
@@ -181,13 +169,28 @@ private:
     Ref<Light> flashLight_;
 
     std::vector<PartSlot> slots_;
-
-    BodyBlend bodyBlend_;
     std::vector<std::vector<int>> jointSlots_;  // per pose, per joint: the slot it moves
+    std::vector<std::vector<Quaternion>> jointGoals_;  // per pose, per joint: rest turned by its angles
     std::vector<int> reachSlots_;
     std::vector<double> reachBlend_;  // per reach: how far the limb has gone over to its goal
-    std::vector<Vector3> targetAngles_;  // per slot, this frame
+    std::vector<const Quaternion*> targetGoal_;  // per slot, this frame
     std::vector<double> targetSwing_;
+    // Where an attachment was last put, and the pose versions of its part and of itself after
+    // that: while none of it changes, putting it there again would change nothing.
+    struct AttachmentPlace {
+        EulerTurn turn;
+        const Transform* part = nullptr;
+        const Transform* item = nullptr;
+        Vector3 position = Vector3::zero;
+        std::uint64_t partVersion = 0;
+        std::uint64_t itemVersion = 0;
+    };
+    std::vector<AttachmentPlace> attachmentPlaces_;  // per attachment
+    EulerTurn bodyTurn_;
+    double blendTime_ = -1;  // the frame time and rate blendShare_ and speedShare_ were worked out for
+    double blendRateUsed_ = 0;
+    double blendShare_ = 0;
+    double speedShare_ = 0;
     std::vector<Ref<Renderer>> glowing_;
     Quaternion bodyRest_ = Quaternion::identity;
     Vector3 bodyRestPosition_ = Vector3::zero;

@@ -1,11 +1,12 @@
 // Rays and overlap queries: the nearest hit, layer masks, trigger volumes left out unless asked
-// for, every hit in order, and colliders made this frame.
+// for, every hit in order, a ray past a character's own colliders, and colliders made this frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsTest.h"
 
 namespace hl {
@@ -78,6 +79,38 @@ TEST_F(RaycastTest, AllHitsComeNearestFirst) {
     }));
 }
 
+TEST_F(RaycastTest, APastRayPassesOverACharacterAndEverythingUnderIt) {
+    GameObject& walker = At("Walker", {-7, 0.5, 0});
+    Box(walker, {0.6, 0.6, 0.6});
+    Body(walker, false, /*gravity=*/false);
+    GameObject& pack = Create("Pack", &walker);
+    pack.transform().SetLocalPosition({1, 0, 0});
+    Box(pack, {0.4, 0.4, 0.4});
+    Steps(1);
+    const PhysicsWorld& world = PhysicsWorld::Of(engine);
+    struct Case {
+        const char* what;
+        const GameObject* passOver;
+        const char* hitName;
+        double distance;
+    };
+    const Case cases[] = {
+        {"the walker and its pack passed over", &walker, "Wall", 9.5},
+        {"only the pack passed over", &pack, "Walker", 2.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(world.RaycastPast(kOrigin, {1, 0, 0}, Physics::kInfinity, Physics::kAllLayers,
+                                      *c.passOver, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), c.hitName);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-6);
+    }
+    RaycastHit none;
+    EXPECT_FALSE(world.RaycastPast(kOrigin, {1, 0, 0}, 9, Physics::kAllLayers, walker, none))
+        << "the wall lies beyond the reach";
+}
+
 TEST_F(RaycastTest, SeesCollidersMadeThisFrameAndNotThoseThatLeft) {
     GameObject& post = At("Post", {-8, 0.5, 0});
     Box(post, {1, 1, 1});
@@ -87,6 +120,41 @@ TEST_F(RaycastTest, SeesCollidersMadeThisFrameAndNotThoseThatLeft) {
     post.SetActive(false);
     ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
     EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+}
+
+TEST_F(RaycastTest, AStaticColliderIsMetWhereItsObjectParentCentreAndScaleLastPutIt) {
+    GameObject& stand = At("Stand", {-8, 0.5, 0});
+    GameObject& post = Create("Post", &stand);
+    BoxCollider& box = Box(post, {1, 1, 1});
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& stand, GameObject& post, BoxCollider& box);
+        double distance;
+    };
+    const Case cases[] = {
+        {"where it was made", [](GameObject&, GameObject&, BoxCollider&) {}, 1.5},
+        {"its parent moved on", [](GameObject& s, GameObject&, BoxCollider&) {
+             s.transform().SetPosition({-7, 0.5, 0});
+         }, 2.5},
+        {"itself moved back", [](GameObject&, GameObject& p, BoxCollider&) {
+             p.transform().SetLocalPosition({-1, 0, 0});
+         }, 1.5},
+        {"its centre moved on", [](GameObject&, GameObject&, BoxCollider& b) {
+             b.center = {2, 0, 0};
+         }, 3.5},
+        {"its parent grown", [](GameObject& s, GameObject&, BoxCollider&) {
+             s.transform().SetLocalScale({2, 2, 2});
+         }, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(stand, post, box);
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(kOrigin, {1, 0, 0}, 100, Physics::kAllLayers, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Post");
+        EXPECT_NEAR(hit.distance, c.distance, 1e-6);
+    }
 }
 
 TEST_F(RaycastTest, DownOntoTheFloorAndNowhereForADegenerateRay) {

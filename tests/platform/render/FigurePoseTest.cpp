@@ -282,6 +282,20 @@ TEST_F(FigurePoseTest, AttachmentsFollowTheirPartAndTheClothedPartsWearTheGamesC
     EXPECT_EQ(torso.sharedMaterial->name, "Riot");
 }
 
+TEST_F(FigurePoseTest, AnAttachmentMovedAwayFromAStillFigureIsPutBackAtItsPart) {
+    GameObject& mask = Create("Mask", &guard);
+    pose->attachments = {{&mask.transform(), &head, {0, 0.1, 0.2}, {0, 180, 0}}};
+    Begin();
+    Ticks(30);
+    const Vector3 atHead = head.TransformPoint({0, 0.1, 0.2});
+    ASSERT_EQ(mask.transform().position(), atHead);
+    mask.transform().SetPosition({5, 5, 5});
+    mask.transform().SetRotation(Quaternion::identity);
+    Ticks(1);
+    EXPECT_EQ(mask.transform().position(), atHead);
+    EXPECT_EQ(mask.transform().rotation(), head.rotation() * Quaternion::Euler(0, 180, 0));
+}
+
 TEST_F(FigurePoseTest, EachShotLightsTheMuzzleFlashForItsTime) {
     GameObject& player = Create("Player");
     player.SetTag("Player");

@@ -3,25 +3,24 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace hl {
 namespace {
 
-// Whether a collider belongs to the followed character (its object or anything under it).
-[[nodiscard]] bool PartOf(const Collider& collider, const GameObject& character) {
-    for (const GameObject* at = &collider.gameObject(); at; at = at->parent())
-        if (at == &character) return true;
-    return false;
+// Only the heading of the target counts, so the camera does not tumble when the body leans.
+[[nodiscard]] double HeadingOf(const Transform& followed, double horizontal) {
+    return followed.eulerAngles().y + horizontal;
 }
 
-[[nodiscard]] Quaternion ViewOf(const Transform& followed, double horizontal, double vertical) {
-    // Only the heading of the target counts, so the camera does not tumble when the body leans.
-    return Quaternion::Euler(vertical, followed.eulerAngles().y + horizontal, 0);
+[[nodiscard]] Vector3 FocusOf(const Transform& followed, double heading, const Vector3& offset) {
+    return followed.position() + Quaternion::Euler(0, heading, 0) * offset;
 }
 
 }  // namespace
@@ -33,25 +32,24 @@ void FollowCamera::LateUpdate() {
 Vector3 FollowCamera::focus() const {
     const Transform* followed = target.get();
     if (!followed) return transform().position();
-    const Quaternion heading = Quaternion::Euler(0, followed->eulerAngles().y + horizontalAngle, 0);
-    return followed->position() + heading * focusOffset;
+    return FocusOf(*followed, HeadingOf(*followed, horizontalAngle), focusOffset);
 }
 
 void FollowCamera::Reposition() {
     const Transform* followed = target.get();
     if (!followed) return;
-    const Quaternion view = ViewOf(*followed, horizontalAngle, verticalAngle);
-    const Vector3 looked = focus();
+    const double heading = HeadingOf(*followed, horizontalAngle);
+    const Quaternion view = Quaternion::Euler(verticalAngle, heading, 0);
+    const Vector3 looked = FocusOf(*followed, heading, focusOffset);
     const Vector3 back = view * Vector3::back;
     double reach = std::max(0.0, distance);
-    if (collisionMask != 0 && reach > 0) {
-        for (const RaycastHit& hit : Physics::RaycastAll(looked, back, reach, collisionMask)) {
-            const Collider* c = hit.collider.get();
-            if (!c || PartOf(*c, followed->gameObject())) continue;
-            reach = std::max(0.0, hit.distance - std::max(0.0, collisionPadding));
-            break;
-        }
-    }
+    // The nearest collider behind the focus that is not the followed character's own pulls the
+    // camera in.
+    RaycastHit hit;
+    if (collisionMask != 0 && reach > 0 &&
+        PhysicsWorld::Of(Engine::current())
+            .RaycastPast(looked, back, reach, collisionMask, followed->gameObject(), hit))
+        reach = std::max(0.0, hit.distance - std::max(0.0, collisionPadding));
     Vector3 placed = looked + back * reach;
     const double floor = followed->position().y + groundClearance;
     if (placed.y >= floor) {
