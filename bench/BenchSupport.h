@@ -5,13 +5,17 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +106,20 @@ inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measur
             else if (m.iterations > 0)
                 b->Iterations(m.iterations);
         }
+}
+
+// A new scratch folder for a benchmark's files, "<stem>-XXXXXX" under $HEISTLINE_BENCH_DIR, else
+// the system temp folder; none (and the reason on stderr) when it cannot be made.
+inline std::optional<std::filesystem::path> ScratchFolder(const char* stem) {
+    const char* root = std::getenv("HEISTLINE_BENCH_DIR");
+    std::string pattern = ((root && *root) ? std::filesystem::path(root)
+                                           : std::filesystem::temp_directory_path()) /
+                          (std::string(stem) + "-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return std::nullopt;
+    }
+    return std::filesystem::path(pattern);
 }
 
 inline const char* Verdict(bool within) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -125,14 +126,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    const char* root = std::getenv("HEISTLINE_BENCH_DIR");
-    std::string pattern =
-        ((root && *root) ? fs::path(root) : fs::temp_directory_path()) / "bench-prefs-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    benchDir = pattern;
+    const std::optional<fs::path> scratch = bench::ScratchFolder("bench-prefs");
+    if (!scratch) return 1;
+    benchDir = *scratch;
 
     for (int round = 1; round <= kRounds; ++round)
         benchmark::RegisterBenchmark(("durable_write/round:" + std::to_string(round)).c_str(),

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,14 +84,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    const char* root = std::getenv("HEISTLINE_BENCH_DIR");
-    std::string pattern =
-        ((root && *root) ? fs::path(root) : fs::temp_directory_path()) / "bench-soak-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    benchDir = pattern;
+    const std::optional<fs::path> scratch = bench::ScratchFolder("bench-soak");
+    if (!scratch) return 1;
+    benchDir = *scratch;
 
     benchmark::RegisterBenchmark("ten_whole_games", BM_TenGames)
         ->Iterations(1)

@@ -640,6 +640,8 @@ struct PhysicsWorld::Impl {
     }
 
     struct RayWalk;
+    // A walk along a ray the queries take, over the world as the last step left it.
+    RayWalk Walk(const Vector3& origin, const Vector3& direction, double maxDistance);
     // Builds what joined or left since the last step, so queries see a collider made this frame.
     void SyncStructure() {
         if (!structureDirty) return;
@@ -1218,13 +1220,28 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     Hit nearest;
 };
 
+PhysicsWorld::Impl::RayWalk PhysicsWorld::Impl::Walk(const Vector3& origin, const Vector3& direction,
+                                                     double maxDistance) {
+    SyncStructure();
+    return RayWalk(*this, origin, direction / direction.magnitude(),
+                   std::min(maxDistance, kMaximumRayLength));
+}
+
+namespace {
+
+// What the queries take as a ray: a direction with a length, a reach of zero or more, an origin
+// that is a point.
+bool IsRay(const Vector3& origin, const Vector3& direction, double maxDistance) {
+    return direction.magnitude() > 1e-12 && maxDistance >= 0 &&
+           std::isfinite(origin.sqrMagnitude());
+}
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, double maxDistance,
                            int layerMask, RaycastHit* hit, QueryTriggerInteraction triggers) const {
-    const double length = direction.magnitude();
-    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
-        return false;
-    impl_->SyncStructure();
-    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    if (!IsRay(origin, direction, maxDistance)) return false;
+    Impl::RayWalk walk = impl_->Walk(origin, direction, maxDistance);
     walk.layerMask = layerMask;
     walk.triggers = triggers == QueryTriggerInteraction::Collide;
     walk.Run();
@@ -1236,11 +1253,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, doub
 bool PhysicsWorld::GroundRaycast(const Vector3& origin, const Vector3& direction,
                                  double maxDistance, int layerMask, const Rigidbody* own,
                                  const GameObject* ownObject, RaycastHit& hit) const {
-    const double length = direction.magnitude();
-    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
-        return false;
-    impl_->SyncStructure();
-    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    if (!IsRay(origin, direction, maxDistance)) return false;
+    Impl::RayWalk walk = impl_->Walk(origin, direction, maxDistance);
     walk.layerMask = layerMask;
     if (own)
         walk.skipBody = own->world_ == this ? own->worldSlot_ : -1;
@@ -1254,11 +1268,8 @@ bool PhysicsWorld::GroundRaycast(const Vector3& origin, const Vector3& direction
 
 bool PhysicsWorld::RaycastPast(const Vector3& origin, const Vector3& direction, double maxDistance,
                                int layerMask, const GameObject& passOver, RaycastHit& hit) const {
-    const double length = direction.magnitude();
-    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
-        return false;
-    impl_->SyncStructure();
-    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    if (!IsRay(origin, direction, maxDistance)) return false;
+    Impl::RayWalk walk = impl_->Walk(origin, direction, maxDistance);
     walk.layerMask = layerMask;
     walk.skipUnder = &passOver;
     walk.Run();
@@ -1271,12 +1282,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                                                  double maxDistance, int layerMask,
                                                  QueryTriggerInteraction triggers) const {
     std::vector<RaycastHit> out;
-    const double length = direction.magnitude();
-    if (!(length > 1e-12) || !(maxDistance >= 0) || !std::isfinite(origin.sqrMagnitude()))
-        return out;
-    impl_->SyncStructure();
+    if (!IsRay(origin, direction, maxDistance)) return out;
     std::vector<Impl::RayWalk::Hit> hits;
-    Impl::RayWalk walk(*impl_, origin, direction / length, std::min(maxDistance, kMaximumRayLength));
+    Impl::RayWalk walk = impl_->Walk(origin, direction, maxDistance);
     walk.layerMask = layerMask;
     walk.triggers = triggers == QueryTriggerInteraction::Collide;
     walk.hits = &hits;
