@@ -112,9 +112,9 @@ inline void RegisterRounds(int rounds, std::initializer_list<Measurement> measur
 // the system temp folder; none (and the reason on stderr) when it cannot be made.
 inline std::optional<std::filesystem::path> ScratchFolder(const char* stem) {
     const char* root = std::getenv("HEISTLINE_BENCH_DIR");
-    std::string pattern = ((root && *root) ? std::filesystem::path(root)
-                                           : std::filesystem::temp_directory_path()) /
-                          (std::string(stem) + "-XXXXXX");
+    std::string pattern =
+        ((root && *root) ? std::filesystem::path(root) : std::filesystem::temp_directory_path()) /
+        (std::string(stem) + "-XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return std::nullopt;

@@ -16,10 +16,10 @@
 #include "BenchSupport.h"
 #include "CountedAllocations.h"
 #include "MidWave.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/Routine.h"
@@ -202,8 +202,7 @@ AllocationCount SteadyStateAllocations() {
         }
         repeaters.push_back(&repeater);
     }
-    if (bench::AllocationsSoFar() == beforeSetUp)
-        return {0, "the allocation counter saw nothing"};
+    if (bench::AllocationsSoFar() == beforeSetUp) return {0, "the allocation counter saw nothing"};
     for (int i = 0; i < kWarmUpFrames; ++i) engine.Frame(kFrameSeconds);
     const std::uint64_t before = bench::AllocationsSoFar();
     for (int i = 0; i < kCountedFrames; ++i) engine.Frame(kFrameSeconds);
@@ -251,7 +250,6 @@ bool Report(const char* scene, const AllocationCount& count, int frames) {
     return false;
 }
 
-
 HL_REFLECT(BenchCounter, Component) {}
 HL_REFLECT(BenchSleeper, Component) {
     HL_METHODS(M);
@@ -266,13 +264,15 @@ int main(int argc, char** argv) {
     bench::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    bench::RegisterRounds(kRounds, {
-        {"plain_virtual_loop", BM_PlainVirtualLoop, 2'000, benchmark::kMicrosecond},
-        {"plain_loop_over_components", BM_PlainLoopOverComponents, 2'000, benchmark::kMicrosecond},
-        {"frame_loop", BM_FrameLoop, 1'000, benchmark::kMicrosecond},
-        {"empty_frame", BM_EmptyFrame, 300'000},
-        {"sleepers_frame", BM_SleepersFrame, 300'000},
-    });
+    bench::RegisterRounds(
+        kRounds, {
+                     {"plain_virtual_loop", BM_PlainVirtualLoop, 2'000, benchmark::kMicrosecond},
+                     {"plain_loop_over_components", BM_PlainLoopOverComponents, 2'000,
+                      benchmark::kMicrosecond},
+                     {"frame_loop", BM_FrameLoop, 1'000, benchmark::kMicrosecond},
+                     {"empty_frame", BM_EmptyFrame, 300'000},
+                     {"sleepers_frame", BM_SleepersFrame, 300'000},
+                 });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

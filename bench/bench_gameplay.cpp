@@ -189,18 +189,20 @@ void BM_EmptyPhysicsStep(benchmark::State& state) {
 int main(int argc, char** argv) {
     bench::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RegisterRounds(kRounds, {
-        {"gameplay_mid_wave", BM_GameplayMidWave, 0, benchmark::kMicrosecond},
-        {"empty_physics_step", BM_EmptyPhysicsStep, 200'000},
-        {"fight_with_1_extra_guard", BM_CrowdFrame<0>, 0, benchmark::kMicrosecond},
-        {"fight_with_100_extra_guards", BM_CrowdFrame<1>, 0, benchmark::kMicrosecond},
-        {"fight_with_300_extra_guards", BM_CrowdFrame<2>, 0, benchmark::kMicrosecond},
-        {"plain_virtual_call_x300", BM_VirtualCall, 0},
-    });
+    bench::RegisterRounds(
+        kRounds, {
+                     {"gameplay_mid_wave", BM_GameplayMidWave, 0, benchmark::kMicrosecond},
+                     {"empty_physics_step", BM_EmptyPhysicsStep, 200'000},
+                     {"fight_with_1_extra_guard", BM_CrowdFrame<0>, 0, benchmark::kMicrosecond},
+                     {"fight_with_100_extra_guards", BM_CrowdFrame<1>, 0, benchmark::kMicrosecond},
+                     {"fight_with_300_extra_guards", BM_CrowdFrame<2>, 0, benchmark::kMicrosecond},
+                     {"plain_virtual_call_x300", BM_VirtualCall, 0},
+                 });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    bool measured = gameplayFrameNs.measured() && emptyStepNs.measured() && virtualCallNs.measured();
+    bool measured =
+        gameplayFrameNs.measured() && emptyStepNs.measured() && virtualCallNs.measured();
     for (const Best& b : crowdFrameNs) measured = measured && b.measured();
     if (!measured) {
         std::printf("gameplay frame: not measured FAILED\n");
@@ -213,8 +215,9 @@ int main(int argc, char** argv) {
         gameplayFrameNs.ns / 1000, emptyStepNs.ns / 1000, frame, kFrameBudget,
         bench::Verdict(frame <= kFrameBudget));
     const bool within = residentMiB <= kMemoryBudgetMiB;
-    std::printf("resident memory with the gameplay scene loaded: %.1f MiB (budget <= %.0f MiB) %s\n",
-                residentMiB, kMemoryBudgetMiB, bench::Verdict(within));
+    std::printf(
+        "resident memory with the gameplay scene loaded: %.1f MiB (budget <= %.0f MiB) %s\n",
+        residentMiB, kMemoryBudgetMiB, bench::Verdict(within));
     const double perEnemy = PerEnemyNs();
     const double perEnemyRatio = perEnemy / virtualCallNs.ns;
     const bool perEnemyWithin = perEnemyRatio <= kPerEnemyBudget;

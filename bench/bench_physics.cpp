@@ -237,12 +237,14 @@ int main(int argc, char** argv) {
     bench::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    bench::RegisterRounds(kRounds, {
-        {"empty_physics_step", BM_EmptyPhysicsStep, 20'000},
-        {"busy_physics_step", BM_BusyPhysicsStep, 2'000, benchmark::kMicrosecond},
-        {"bike_physics_step", BM_BikePhysicsStep, 5'000, benchmark::kMicrosecond},
-        {"motorbike_physics_step", BM_MotorbikePhysicsStep, 5'000, benchmark::kMicrosecond},
-    });
+    bench::RegisterRounds(
+        kRounds,
+        {
+            {"empty_physics_step", BM_EmptyPhysicsStep, 20'000},
+            {"busy_physics_step", BM_BusyPhysicsStep, 2'000, benchmark::kMicrosecond},
+            {"bike_physics_step", BM_BikePhysicsStep, 5'000, benchmark::kMicrosecond},
+            {"motorbike_physics_step", BM_MotorbikePhysicsStep, 5'000, benchmark::kMicrosecond},
+        });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -22,8 +22,8 @@ double fastestWallSeconds = 0;
 
 // A folder of its own for the profile, removed afterwards.
 struct ProfileFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("heistline-bench-" + std::to_string(::getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("heistline-bench-" + std::to_string(::getpid()));
     ProfileFolder() { std::filesystem::create_directories(path); }
     ~ProfileFolder() {
         std::error_code ignored;

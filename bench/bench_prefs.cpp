@@ -18,8 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "BenchSupport.h"

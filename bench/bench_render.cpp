@@ -160,8 +160,8 @@ void BM_SameTrianglesOneCall(benchmark::State& state) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(4 * sizeof(float)));
         // One instance: the identity, white, no emission.
-        const float instance[24] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
-                                    1, 1, 1, 1, 0, 0, 0, 0.25f};
+        const float instance[24] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
+                                    0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0.25f};
         glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
         glBufferData(GL_ARRAY_BUFFER, sizeof(instance), instance, GL_STATIC_DRAW);
         for (GLuint a = 0; a < 6; ++a) {
@@ -201,8 +201,8 @@ void BM_RenderUpkeep(benchmark::State& state) {
     plan.Prepare(world, kWidth, kHeight);
     // Each preparation follows a real engine frame, untimed, so what the frame changed (enemies
     // moving, texts, bars) is part of the upkeep, as it is when the game draws.
-    upkeepNs.Add(bench::NanosPerIterationAfter(state, [&] { scene.session->Frame(); },
-                                               [&] { plan.Prepare(world, kWidth, kHeight); }));
+    upkeepNs.Add(bench::NanosPerIterationAfter(
+        state, [&] { scene.session->Frame(); }, [&] { plan.Prepare(world, kWidth, kHeight); }));
     if (LivingEnemies() == 0) state.SkipWithError("the wave ended while it was measured");
 }
 
@@ -259,14 +259,16 @@ void BM_EngineFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RegisterRounds(kRounds, {
-        {"render_frame", BM_RenderFrame, 40, benchmark::kMillisecond},
-        {"same_triangles_one_call", BM_SameTrianglesOneCall, 40, benchmark::kMillisecond},
-        {"render_upkeep", BM_RenderUpkeep, 400, benchmark::kMicrosecond},
-        {"render_upkeep_moving_camera", BM_RenderUpkeepMovingCamera, 400,
-         benchmark::kMicrosecond},
-        {"engine_frame", BM_EngineFrame, 400, benchmark::kMicrosecond},
-    });
+    bench::RegisterRounds(
+        kRounds,
+        {
+            {"render_frame", BM_RenderFrame, 40, benchmark::kMillisecond},
+            {"same_triangles_one_call", BM_SameTrianglesOneCall, 40, benchmark::kMillisecond},
+            {"render_upkeep", BM_RenderUpkeep, 400, benchmark::kMicrosecond},
+            {"render_upkeep_moving_camera", BM_RenderUpkeepMovingCamera, 400,
+             benchmark::kMicrosecond},
+            {"engine_frame", BM_EngineFrame, 400, benchmark::kMicrosecond},
+        });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

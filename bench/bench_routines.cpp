@@ -37,7 +37,6 @@ using bench::NanosPerIteration;
 
 Best bareResumeNs, sleepingFrameNs, resumingFrameNs, timedResume10kNs, timedResume100kNs;
 
-
 // The baseline: a coroutine with nothing around it, suspended and resumed by hand.
 struct BareTask {
     struct promise_type {
@@ -182,13 +181,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    bench::RegisterRounds(kRounds, {
-        {"bare_resume", BM_BareResume, 2'000, benchmark::kMicrosecond},
-        {"sleeping_frame", BM_SleepingFrame, 200'000, benchmark::kMicrosecond},
-        {"resuming_frame", BM_ResumingFrame, 500, benchmark::kMicrosecond},
-        {"timed_waits_10k_live", BM_TimedWaits10k, 0, benchmark::kMicrosecond},
-        {"timed_waits_100k_live", BM_TimedWaits100k, 0, benchmark::kMicrosecond},
-    });
+    bench::RegisterRounds(
+        kRounds, {
+                     {"bare_resume", BM_BareResume, 2'000, benchmark::kMicrosecond},
+                     {"sleeping_frame", BM_SleepingFrame, 200'000, benchmark::kMicrosecond},
+                     {"resuming_frame", BM_ResumingFrame, 500, benchmark::kMicrosecond},
+                     {"timed_waits_10k_live", BM_TimedWaits10k, 0, benchmark::kMicrosecond},
+                     {"timed_waits_100k_live", BM_TimedWaits100k, 0, benchmark::kMicrosecond},
+                 });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
         perResume, bareResumeNs.ns, perResume / bareResumeNs.ns, kResumeBudgetNs,
         bench::Verdict(nextFrameWithin));
     bool timedWithin = true;
-    for (const auto& [live, best] : {std::pair{"10,000", timedResume10kNs},
-                                     std::pair{"100,000", timedResume100kNs}}) {
+    for (const auto& [live, best] :
+         {std::pair{"10,000", timedResume10kNs}, std::pair{"100,000", timedResume100kNs}}) {
         const double ratio = best.ns / bareResumeNs.ns;
         const bool within = ratio <= kTimedResumeBudget;
         timedWithin = timedWithin && within;

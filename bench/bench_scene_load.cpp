@@ -111,13 +111,13 @@ HL_REFLECT(BenchLink, Component) {
 
 namespace {
 
-constexpr int kPerGroup = 50;  // the group's root and its 49 members
+constexpr int kPerGroup = 50;                                // the group's root and its 49 members
 constexpr std::array<int, 3> kSizes = {500, 5'000, 50'000};  // objects
 constexpr std::size_t kLargest = kSizes.size() - 1;
 constexpr std::size_t kMemorySize = 1;  // the file whose built scene's memory is measured
 constexpr int kRounds = 5;
-constexpr double kTimeBudget = 2.0;       // times the cheapest parse, for the largest file
-constexpr double kFlatnessBudget = 1.2;   // the dearest time per object over the cheapest
+constexpr double kTimeBudget = 2.0;      // times the cheapest parse, for the largest file
+constexpr double kFlatnessBudget = 1.2;  // the dearest time per object over the cheapest
 constexpr double kBytesBudget = 1024.0;
 
 using bench::Best;
@@ -247,17 +247,18 @@ int main(int argc, char** argv) {
     using hl::BM_DocumentParse;
     using hl::BM_LoadScene;
     using hl::BM_SaxParse;
-    bench::RegisterRounds(hl::kRounds, {
-        {"sax_parse_500", BM_SaxParse<0>, 0, benchmark::kMillisecond},
-        {"document_parse_500", BM_DocumentParse<0>, 0, benchmark::kMillisecond},
-        {"load_scene_500", BM_LoadScene<0>, 0, benchmark::kMillisecond},
-        {"sax_parse_5000", BM_SaxParse<1>, 0, benchmark::kMillisecond},
-        {"document_parse_5000", BM_DocumentParse<1>, 0, benchmark::kMillisecond},
-        {"load_scene_5000", BM_LoadScene<1>, 0, benchmark::kMillisecond},
-        {"sax_parse_50000", BM_SaxParse<2>, 0, benchmark::kMillisecond},
-        {"document_parse_50000", BM_DocumentParse<2>, 0, benchmark::kMillisecond},
-        {"load_scene_50000", BM_LoadScene<2>, 0, benchmark::kMillisecond},
-    });
+    bench::RegisterRounds(
+        hl::kRounds, {
+                         {"sax_parse_500", BM_SaxParse<0>, 0, benchmark::kMillisecond},
+                         {"document_parse_500", BM_DocumentParse<0>, 0, benchmark::kMillisecond},
+                         {"load_scene_500", BM_LoadScene<0>, 0, benchmark::kMillisecond},
+                         {"sax_parse_5000", BM_SaxParse<1>, 0, benchmark::kMillisecond},
+                         {"document_parse_5000", BM_DocumentParse<1>, 0, benchmark::kMillisecond},
+                         {"load_scene_5000", BM_LoadScene<1>, 0, benchmark::kMillisecond},
+                         {"sax_parse_50000", BM_SaxParse<2>, 0, benchmark::kMillisecond},
+                         {"document_parse_50000", BM_DocumentParse<2>, 0, benchmark::kMillisecond},
+                         {"load_scene_50000", BM_LoadScene<2>, 0, benchmark::kMillisecond},
+                     });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -283,10 +284,11 @@ int main(int argc, char** argv) {
         perObject += fmt::format("{}{:.0f} ns with {}", i ? ", " : "", ns, hl::kSizes[i]);
     }
     const bool flatWithin = dearest / cheapest <= hl::kFlatnessBudget;
-    fmt::print("scene load per object: {} objects = {:+.0f}% from cheapest to dearest (budget <= "
-               "{:+.0f}%) {}\n",
-               perObject, (dearest / cheapest - 1) * 100, (hl::kFlatnessBudget - 1) * 100,
-               bench::Verdict(flatWithin));
+    fmt::print(
+        "scene load per object: {} objects = {:+.0f}% from cheapest to dearest (budget <= "
+        "{:+.0f}%) {}\n",
+        perObject, (dearest / cheapest - 1) * 100, (hl::kFlatnessBudget - 1) * 100,
+        bench::Verdict(flatWithin));
     const bool bytesWithin = bytesPerObject <= hl::kBytesBudget;
     fmt::print("built scene: {:.0f} bytes per object (budget <= {:.0f}) {}\n", bytesPerObject,
                hl::kBytesBudget, bench::Verdict(bytesWithin));

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -58,8 +58,7 @@ void BM_TenGames(benchmark::State& state) {
             options.profile = benchDir / "profile.db";
             options.freshProfile = true;
             std::ostringstream timeline, problems;
-            const hl::PlayResult played =
-                hl::Play(options, hl::PlayOptions{}, timeline, problems);
+            const hl::PlayResult played = hl::Play(options, hl::PlayOptions{}, timeline, problems);
             if (played.stopReason != "the whole game played") {
                 stoppedEarly = "game " + std::to_string(game) + ": " + played.stopReason;
                 state.SkipWithError(stoppedEarly.c_str());

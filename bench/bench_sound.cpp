@@ -4,11 +4,11 @@
 // the loopback device, as a ratio to one second of real time (budget <= 1%); and the time the
 // generator takes to make every clip of the content from scratch.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +44,8 @@ struct Busy {
 
 const hl::AudioClip* Clip(hl::Engine& engine, const std::string& name) {
     std::string error;
-    const auto wav = hl::ReadWav(std::filesystem::path(HEISTLINE_SOUNDS_DIR) / (name + ".wav"), error);
+    const auto wav =
+        hl::ReadWav(std::filesystem::path(HEISTLINE_SOUNDS_DIR) / (name + ".wav"), error);
     if (!wav) std::fprintf(stderr, "%s\n", error.c_str());
     return &engine.assets().AddAudioClip({name, wav ? wav->seconds() : 0});
 }
@@ -104,8 +105,8 @@ void BM_MixOneSecond(benchmark::State& state) {
             const auto start = bench::SteadyClock::now();
             b.mixer->Follow(*b.engine);
             b.mixer->Render(b.mixer->rate() / kFramesPerSecond, out);
-            mixing += std::chrono::duration<double, std::nano>(bench::SteadyClock::now() - start)
-                          .count();
+            mixing +=
+                std::chrono::duration<double, std::nano>(bench::SteadyClock::now() - start).count();
         }
         mixSecondNs.Add(mixing);
     }
@@ -116,13 +117,14 @@ void BM_MixOneSecond(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RegisterRounds(kRounds, {{"mix_one_second", BM_MixOneSecond, 3, benchmark::kMillisecond}});
+    bench::RegisterRounds(kRounds,
+                          {{"mix_one_second", BM_MixOneSecond, 3, benchmark::kMillisecond}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     // The generator, into an empty folder, so every clip is made.
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("heistline-bench-sounds-" + std::to_string(getpid()));
+    const std::filesystem::path out = std::filesystem::temp_directory_path() /
+                                      ("heistline-bench-sounds-" + std::to_string(getpid()));
     const std::string command = std::string("python3 ") + HEISTLINE_SOURCE_DIR +
                                 "/scripts/make-sounds --content " + HEISTLINE_SOURCE_DIR +
                                 "/content --out " + out.string();

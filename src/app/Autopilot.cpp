@@ -11,8 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "platform/kits/character/HealthComponent.h"
 #include "platform/kits/car/CarController.h"
+#include "platform/kits/character/HealthComponent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HoldButton.h"
 #include "vehicles/BikeControl_MSK.h"
@@ -26,10 +26,10 @@ constexpr double kReactionSeconds = 0.6;  // real time between seeing a button a
 constexpr double kFireAngle = 3;          // degrees off target at which it opens fire
 constexpr double kSwipeLimit = 12;        // degrees it turns per frame at most
 
-constexpr double kGoalReach = 0.5;        // metres from a goal at which it stops walking
-constexpr double kWalkAngle = 45;         // degrees off the goal within which it walks forward
-constexpr double kRoadAhead = 200;        // metres ahead it aims for on a road with no marker
-constexpr double kPedalThreshold = 0.2;   // a touch pedal is held for a command beyond this
+constexpr double kGoalReach = 0.5;       // metres from a goal at which it stops walking
+constexpr double kWalkAngle = 45;        // degrees off the goal within which it walks forward
+constexpr double kRoadAhead = 200;       // metres ahead it aims for on a road with no marker
+constexpr double kPedalThreshold = 0.2;  // a touch pedal is held for a command beyond this
 // The bike's speed value is 2.7 × metres per second; the pilot plans in km/h.
 constexpr double kBikeSpeedToKmh = 3.6 / 2.7;
 
@@ -135,9 +135,9 @@ Button* Autopilot::ChooseButton(Engine& engine) {
     std::vector<std::string> wanted =
         highwayWanted_
             ? std::vector<std::string>{"continue", "close", "claim", "leave", "highway", "back"}
-            : std::vector<std::string>{"continue", "answer", "action", "video", "close",
-                                       "claim",    "leave",  "buy",    "daily", "offer",
-                                       "item",     "shop",   "chapter", "next", "play"};
+            : std::vector<std::string>{"continue", "answer", "action",  "video", "close",
+                                       "claim",    "leave",  "buy",     "daily", "offer",
+                                       "item",     "shop",   "chapter", "next",  "play"};
     if (options_.lose && !respawned_) wanted.insert(wanted.begin(), "respawn");
     wanted.push_back("home");
     if (options_.skipCutscenes) wanted.push_back("skip");
@@ -157,8 +157,8 @@ Button* Autopilot::ChooseButton(Engine& engine) {
         if (role == "item" && !ItemToLookAt(button)) continue;
         if (OncePerRun(role) && DoneOnce(role)) continue;
         if (role == "buy" && !buyArmed_) continue;
-        const auto rank =
-            static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), role) - wanted.begin());
+        const auto rank = static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), role) -
+                                                   wanted.begin());
         // Chapters are listed oldest first: the last one that can be pressed is the newest.
         if (rank < bestRank || (rank == bestRank && role == "chapter")) {
             bestRank = rank;
@@ -214,8 +214,8 @@ void Autopilot::Pressed(Button& button) {
     if (role == "chapter") chapterChosen_ = true;
     if (role == "item") {
         const GameObject* list = button.gameObject().parent();
-        const bool first = list && !list->children().empty() &&
-                           list->children()[0].get() == &button.gameObject();
+        const bool first =
+            list && !list->children().empty() && list->children()[0].get() == &button.gameObject();
         if (first) {
             // The closing look of the list: the item bought last, else this first one.
             finished_.push_back(list);
@@ -227,7 +227,8 @@ void Autopilot::Pressed(Button& button) {
             lastItem_ = Ref<Button>(&button);
         }
     }
-    if (role == "item" || role == "shop" || role == "chapter") pressedThisVisit_.emplace_back(&button);
+    if (role == "item" || role == "shop" || role == "chapter")
+        pressedThisVisit_.emplace_back(&button);
     if (OncePerRun(role)) doneOnce_.insert(role);
     if (role == "item") buyArmed_ = true;
     if (role == "buy") buyArmed_ = false;

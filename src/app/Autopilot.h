@@ -55,9 +55,11 @@ private:
     AutopilotOptions options_;
     bool respawned_ = false;
     bool highwayWanted_ = false;
-    std::vector<Ref<Button>> pressedActions_;    // action and close buttons pressed while they stay up
-    std::vector<Ref<Button>> pressedThisVisit_;  // shop tabs, items and chapters of this scene visit
-    std::set<std::string> doneOnce_;             // daily reward and video steps taken this run
+    std::vector<Ref<Button>>
+        pressedActions_;  // action and close buttons pressed while they stay up
+    std::vector<Ref<Button>>
+        pressedThisVisit_;            // shop tabs, items and chapters of this scene visit
+    std::set<std::string> doneOnce_;  // daily reward and video steps taken this run
     const Scene* scene_ = nullptr;
     bool buyArmed_ = false;       // an item was pressed and Buy not yet
     bool chapterChosen_ = false;  // a chapter was chosen on this visit

@@ -3,6 +3,8 @@
 
 namespace hl {
 
-HL_REFLECT(AutopilotHint, Component) { HL_FIELDS(role); }
+HL_REFLECT(AutopilotHint, Component) {
+    HL_FIELDS(role);
+}
 
 }  // namespace hl

@@ -93,9 +93,8 @@ bool Near(const json& actual, const json& expected, double within) {
 std::optional<std::string> CheckField(const FieldCondition& c, Engine& engine) {
     const bool numeric = c.value.is_number() || c.value.is_array();
     const std::string expected =
-        fmt::format("expected {}.{} on {} to be {}{}", c.component->name, c.fieldName,
-                    c.path, Show(c.value),
-                    numeric ? fmt::format(" within {}", Show(json(c.within))) : "");
+        fmt::format("expected {}.{} on {} to be {}{}", c.component->name, c.fieldName, c.path,
+                    Show(c.value), numeric ? fmt::format(" within {}", Show(json(c.within))) : "");
     GameObject* object = FindScriptObject(engine, c.path);
     if (!object) return expected + ", there is no such object";
     Component* component = object->GetComponent(*c.component);
@@ -116,15 +115,15 @@ std::optional<std::string> CheckField(const FieldCondition& c, Engine& engine) {
 
 std::optional<std::string> CheckPosition(const PositionCondition& c, Engine& engine) {
     const json point = json::array({c.value[0], c.value[1], c.value[2]});
-    const std::string expected = fmt::format("expected {} to be within {} of {}", c.path,
-                                             Show(json(c.within)), Show(point));
+    const std::string expected =
+        fmt::format("expected {} to be within {} of {}", c.path, Show(json(c.within)), Show(point));
     const GameObject* object = FindScriptObject(engine, c.path);
     if (!object) return expected + ", there is no such object";
     const Vector3 at = object->transform().position();
     const double away = (at - Vector3{c.value[0], c.value[1], c.value[2]}).magnitude();
     if (away <= c.within) return std::nullopt;
-    return fmt::format("{}, it is at {} ({} away)", expected,
-                       Show(json::array({at.x, at.y, at.z})), Show(json(away)));
+    return fmt::format("{}, it is at {} ({} away)", expected, Show(json::array({at.x, at.y, at.z})),
+                       Show(json(away)));
 }
 
 std::optional<std::string> CheckOrder(const TraceOrderCondition& c,

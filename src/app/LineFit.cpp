@@ -1,8 +1,8 @@
 #include "app/LineFit.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -88,11 +88,10 @@ std::vector<LineFitWarning> CheckLineFit(const std::filesystem::path& dir, doubl
                                  "can be sure to finish typing"});
                         if (section.haveDialogues && section.haveVoiceClips)
                             for (std::size_t i = 0; i < section.dialogues.size(); ++i)
-                                fit.Check(fmt::format("{}: line {}", where, i + 1),
-                                          section.dialogues[i],
-                                          i < section.voiceClips.size()
-                                              ? section.voiceClips[i].get()
-                                              : nullptr);
+                                fit.Check(
+                                    fmt::format("{}: line {}", where, i + 1), section.dialogues[i],
+                                    i < section.voiceClips.size() ? section.voiceClips[i].get()
+                                                                  : nullptr);
                         if (section.haveCharacterIntro && section.haveIntroVoice)
                             for (std::size_t i = 0; i < section.introText.size(); ++i)
                                 fit.Check(fmt::format("{}: caption {}", where, i + 1),

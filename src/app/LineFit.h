@@ -23,7 +23,7 @@ struct LineFitWarning {
 // the lines that cannot finish in their wait at `frameTime` seconds a frame. Throws
 // SceneFileError when a file does not load.
 [[nodiscard]] std::vector<LineFitWarning> CheckLineFit(const std::filesystem::path& dir,
-                                                      double frameTime = 1.0 / 60.0);
+                                                       double frameTime = 1.0 / 60.0);
 
 // Seconds the typewriter takes for `characters` characters at `delay` seconds each, when each
 // step lasts whole frames of `frameTime`.

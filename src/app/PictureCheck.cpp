@@ -87,8 +87,8 @@ std::optional<std::string> CheckImage(const ImageCheck& check, const Picture& pi
     const std::filesystem::path file = folder / check.file;
     const std::filesystem::path actual = file.string() + ".actual.png";
     const std::optional<Picture> expected = Picture::LoadPng(file);
-    if (!expected) return fmt::format("expected the picture to equal {}, which cannot be read",
-                                      file.string());
+    if (!expected)
+        return fmt::format("expected the picture to equal {}, which cannot be read", file.string());
     std::string why;
     if (expected->width != picture.width || expected->height != picture.height) {
         why = fmt::format("expected the picture to equal {} ({}×{}), it is {}×{}", file.string(),

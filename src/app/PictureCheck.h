@@ -21,8 +21,7 @@ class Engine;
 
 // None when `picture` equals the PNG at `folder / check.file` pixel for pixel. When it differs,
 // the picture is saved beside it with ".actual.png" added, to be looked at.
-[[nodiscard]] std::optional<std::string> CheckImage(const ImageCheck& check,
-                                                    const Picture& picture,
+[[nodiscard]] std::optional<std::string> CheckImage(const ImageCheck& check, const Picture& picture,
                                                     const std::filesystem::path& folder);
 
 }  // namespace hl

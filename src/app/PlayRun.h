@@ -96,7 +96,7 @@ private:
     std::ostream& err_;
     PlayResult result_;
     std::string firstScene_;
-    std::unique_ptr<Timeline> timeline_;  // outlives the session: the engine's teardown reports
+    std::unique_ptr<Timeline> timeline_;      // outlives the session: the engine's teardown reports
     std::unique_ptr<Storyboard> storyboard_;  // outlives the session too
     std::unique_ptr<Progress> progress_;
     std::unique_ptr<Session> session_;

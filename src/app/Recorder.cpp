@@ -70,7 +70,8 @@ void Recorder::Inputs(std::int64_t frame, const InputState& state) {
             input[group][names[i]] = v;
         }
     };
-    flags(watched_.buttons, buttons_, "buttons", [&](const std::string& n) { return state.Button(n); });
+    flags(watched_.buttons, buttons_, "buttons",
+          [&](const std::string& n) { return state.Button(n); });
     flags(watched_.keys, keys_, "keys", [&](const std::string& n) { return state.Key(n); });
     if (!input.empty()) Add(frame, "input", std::move(input));
 }

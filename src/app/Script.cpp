@@ -19,18 +19,19 @@ namespace {
 using nlohmann::json;
 
 const std::initializer_list<std::string_view> kScriptKeys = {
-    "scene",     "profile", "frameTime", "seed",  "maxSeconds",
-    "autopilot", "offline", "noFill",    "today", "view", "steps"};
+    "scene",   "profile", "frameTime", "seed", "maxSeconds", "autopilot",
+    "offline", "noFill",  "today",     "view", "steps"};
 const std::initializer_list<std::string_view> kActionKeys = {
-    "click", "call",         "animEvent",  "input",   "controlMode",
-    "wait",  "waitRealtime", "waitFrames", "waitFor", "expect", "screenshot"};
+    "click",        "call",       "animEvent", "input",  "controlMode", "wait",
+    "waitRealtime", "waitFrames", "waitFor",   "expect", "screenshot"};
 const std::initializer_list<std::string_view> kStepKeys = {
-    "at",    "atRealtime",  "frame", "after",        "until",      "click",   "call",  "animEvent",
-    "input", "controlMode", "wait",  "waitRealtime", "waitFrames", "waitFor", "expect", "screenshot"};
+    "at",         "atRealtime", "frame",  "after",       "until", "click",
+    "call",       "animEvent",  "input",  "controlMode", "wait",  "waitRealtime",
+    "waitFrames", "waitFor",    "expect", "screenshot"};
 const std::initializer_list<std::string_view> kExpectKeys = {
     "pref",  "text",    "active", "scene",  "field", "position",
     "trace", "noTrace", "count",  "pixels", "image"};
-const std::initializer_list<std::string_view> kUntilKeys = {"pref",  "text",    "active",
+const std::initializer_list<std::string_view> kUntilKeys = {"pref",  "text",  "active",
                                                             "scene", "field", "position"};
 
 // JSON pointer escaping of one reference token.
@@ -411,8 +412,9 @@ std::vector<Condition> Conditions(const json& value, const std::string& pointer,
         else if (key == "count") {
             RequireObject(v, at, "{\"of\": pattern, \"is\": n}");
             CheckKeys(v, at, {"of", "is"}, "a count");
-            out.push_back(Condition{at, TraceCountCondition{Pattern(Member(v, "of", at), At(at, "of")),
-                                                            Count(Member(v, "is", at), At(at, "is"))}});
+            out.push_back(
+                Condition{at, TraceCountCondition{Pattern(Member(v, "of", at), At(at, "of")),
+                                                  Count(Member(v, "is", at), At(at, "is"))}});
         } else {
             if (!v.is_array() || v.empty()) Expected(at, "a non-empty list of trace patterns", v);
             TraceOrderCondition order;
@@ -497,8 +499,9 @@ double Fraction(const json& value, const std::string& pointer) {
 }
 
 PixelCheck ParsePixelCheck(const json& value, const std::string& pointer) {
-    RequireObject(value, pointer,
-                  "{\"rect\": [x, y, w, h] or \"object\": P, \"color\": [r, g, b], \"tolerance\": t}");
+    RequireObject(
+        value, pointer,
+        "{\"rect\": [x, y, w, h] or \"object\": P, \"color\": [r, g, b], \"tolerance\": t}");
     CheckKeys(value, pointer, {"rect", "object", "color", "tolerance"}, "a pixel check");
     PixelCheck check;
     check.pointer = pointer;
@@ -515,8 +518,8 @@ PixelCheck ParsePixelCheck(const json& value, const std::string& pointer) {
         double r[4];
         for (std::size_t i = 0; i < 4; ++i) r[i] = Fraction(rect[i], At(rectAt, i));
         if (r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > 1 + 1e-9 || r[1] + r[3] > 1 + 1e-9)
-            Fail(rectAt, fmt::format(
-                             "expected a region of positive size inside the picture, found {}",
+            Fail(rectAt,
+                 fmt::format("expected a region of positive size inside the picture, found {}",
                              rect.dump()));
         check.region = {r[0], r[1], r[2], r[3]};
     }
@@ -647,8 +650,7 @@ Script ParseScript(const nlohmann::json& document) {
     if (const auto it = document.find("today"); it != document.end())
         script.today = Count(*it, "/today");
     if (const auto it = document.find("view"); it != document.end()) {
-        if (!it->is_array() || it->size() != 2)
-            Expected("/view", "[width, height] in pixels", *it);
+        if (!it->is_array() || it->size() != 2) Expected("/view", "[width, height] in pixels", *it);
         std::int64_t size[2];
         for (std::size_t i = 0; i < 2; ++i) {
             size[i] = Count((*it)[i], At("/view", i));

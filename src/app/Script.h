@@ -166,10 +166,9 @@ struct ExpectAction {
     std::vector<PixelCheck> pixels;
     std::optional<ImageCheck> image;
 };
-using Action =
-    std::variant<ClickAction, CallAction, AnimEventAction, InputAction, ControlModeAction,
-                 WaitAction, WaitRealtimeAction, WaitFramesAction, WaitForAction, ExpectAction,
-                 ScreenshotAction>;
+using Action = std::variant<ClickAction, CallAction, AnimEventAction, InputAction,
+                            ControlModeAction, WaitAction, WaitRealtimeAction, WaitFramesAction,
+                            WaitForAction, ExpectAction, ScreenshotAction>;
 
 struct ScriptStep {
     std::string pointer;                // "/steps/3"
@@ -183,11 +182,11 @@ struct ScriptStep {
 };
 
 struct Script {
-    std::optional<std::string> scene;  // none: the first scene of the build
+    std::optional<std::string> scene;           // none: the first scene of the build
     std::optional<AutopilotOptions> autopilot;  // plays alongside the steps when set
-    bool offline = false;               // no internet access
-    bool noFill = false;                // the ad service has no video to give
-    std::optional<std::int64_t> today;  // the daily reward's today, in days since 1970
+    bool offline = false;                       // no internet access
+    bool noFill = false;                        // the ad service has no video to give
+    std::optional<std::int64_t> today;          // the daily reward's today, in days since 1970
     std::vector<std::pair<std::string, PrefValue>> profile;
     double frameTime = 1.0 / 60.0;
     std::uint64_t seed = 1;

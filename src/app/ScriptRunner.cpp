@@ -171,7 +171,8 @@ private:
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
         if (!Take().SavePng(file))
-            return ScriptError(pointer, fmt::format("cannot save the picture as {}", file.string()));
+            return ScriptError(pointer,
+                               fmt::format("cannot save the picture as {}", file.string()));
         return std::nullopt;
     }
 
@@ -202,7 +203,8 @@ private:
                 what = fmt::format("for real time {} s", *step.atRealtime);
             } else if (step.frame && clock.frameCount() < *step.frame) {
                 pointer = step.pointer + "/frame";
-                what = fmt::format("for frame {} (it is frame {})", *step.frame, clock.frameCount());
+                what =
+                    fmt::format("for frame {} (it is frame {})", *step.frame, clock.frameCount());
             } else if (step.after && !afterSeen_) {
                 pointer = step.pointer + "/after";
                 what = "for an event " + Describe(*step.after);
@@ -301,7 +303,8 @@ int RunScript(const std::filesystem::path& scriptFile, const ScriptRunOptions& o
     std::unique_ptr<View> view;
     if (script.needsView()) {
         std::string why = "this program has no offscreen view";
-        if (options.viewFactory) view = options.viewFactory(script.viewWidth, script.viewHeight, why);
+        if (options.viewFactory)
+            view = options.viewFactory(script.viewWidth, script.viewHeight, why);
         if (!view) return fail("", "takes pictures, and no view can be made to draw them: " + why);
     }
     ScriptRun run(script, session, recorder, view.get(), options.picturesDir);

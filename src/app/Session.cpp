@@ -11,8 +11,8 @@
 #include "platform/data/SceneComposer.h"
 #include "platform/data/SceneFile.h"
 #include "platform/device/DeviceServices.h"
-#include "platform/kits/ads/AdClient.h"
 #include "platform/kits/AnalyticsLog.h"
+#include "platform/kits/ads/AdClient.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/prefs/SqlitePrefStore.h"
@@ -65,7 +65,8 @@ std::string FirstScene(const std::filesystem::path& contentDir) {
 }
 
 Session::Session(const SessionOptions& options) : frameTime_(options.frameTime) {
-    if (!(frameTime_ >= SessionOptions::kMinFrameTime && frameTime_ <= SessionOptions::kMaxFrameTime))
+    if (!(frameTime_ >= SessionOptions::kMinFrameTime &&
+          frameTime_ <= SessionOptions::kMaxFrameTime))
         throw std::invalid_argument(fmt::format("the frame time {} s is not from {} to {} s",
                                                 frameTime_, SessionOptions::kMinFrameTime,
                                                 SessionOptions::kMaxFrameTime));

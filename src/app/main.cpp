@@ -55,8 +55,8 @@ int Check(const std::filesystem::path& dir) {
     for (const hl::LineFitWarning& warning : warnings)
         std::cerr << "warning: " << warning.ToString() << '\n';
     if (!warnings.empty())
-        std::cout << fmt::format("heistline check: {} is valid, with {} warning(s)\n",
-                                 dir.string(), warnings.size());
+        std::cout << fmt::format("heistline check: {} is valid, with {} warning(s)\n", dir.string(),
+                                 warnings.size());
     else
         std::cout << fmt::format("heistline check: {} is valid\n", dir.string());
     return 0;
@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
     play->add_option("--profile", profile, "Profile file (default: the user's data folder)");
     play->add_flag("--fresh", session.freshProfile, "Start from an empty profile");
     play->add_option("--trace", trace, "Write the trace as JSON Lines to this file");
-    play->add_option("--frame-time", session.frameTime,
-                     fmt::format("Seconds per frame, from {} to {} (default 1/60)",
-                                 hl::SessionOptions::kMinFrameTime,
-                                 hl::SessionOptions::kMaxFrameTime))
+    play->add_option(
+            "--frame-time", session.frameTime,
+            fmt::format("Seconds per frame, from {} to {} (default 1/60)",
+                        hl::SessionOptions::kMinFrameTime, hl::SessionOptions::kMaxFrameTime))
         ->check(FiniteNumber(hl::SessionOptions::kMinFrameTime, hl::SessionOptions::kMaxFrameTime,
                              false,
                              fmt::format("from {} to {}", hl::SessionOptions::kMinFrameTime,
@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
         play->add_option("--max-seconds", playOptions.maxSeconds,
                          "Stop after this much unscaled game time (default 3600; no limit for a "
                          "person playing in the window)")
-            ->check(FiniteNumber(0, std::numeric_limits<double>::max(), true,
-                                 "above 0 and finite"));
+            ->check(
+                FiniteNumber(0, std::numeric_limits<double>::max(), true, "above 0 and finite"));
     bool autopilotInWindow = false, headless = false;
     hl::WindowPlayOptions windowOptions;
     std::string record;
@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
                 hl::PlayOptions windowed = playOptions;
                 std::unique_ptr<hl::RunSound> device;
                 if (!sound && hl::DisplayNamed())
-                    device = hl::RunSound::ToDevice(hl::SoundsToPlay(session.contentDir),
-                                                    std::cerr);
+                    device =
+                        hl::RunSound::ToDevice(hl::SoundsToPlay(session.contentDir), std::cerr);
                 hl::RunSound* heard = sound ? sound.get() : device.get();
                 if (heard)
                     windowed.afterFrame = [heard](hl::Engine& engine, double seconds) {

@@ -16,7 +16,8 @@ void BulletMover::Update() {
     const GameObject* goal = target.get();
     if (!goal) return;
     const Vector3 aim = goal->transform().position() + Vector3{0, 2, 0};
-    const Vector3 next = Vector3::MoveTowards(transform().position(), aim, speed * Time::deltaTime());
+    const Vector3 next =
+        Vector3::MoveTowards(transform().position(), aim, speed * Time::deltaTime());
     transform().SetPosition(next);
     if (!(next == aim)) Engine::current().NoteProgress();  // still in flight
 }

@@ -2,7 +2,6 @@
 // finish does not slow it; the cash is paid before it starts, so leaving early keeps it.
 #include "menu/HRLevelCompleteManager.h"
 
-#include "shared/CashCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Engine.h"
@@ -13,6 +12,7 @@
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
 #include "profile/StoredAmount.h"
+#include "shared/CashCounter.h"
 
 namespace hl {
 

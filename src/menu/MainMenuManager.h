@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/GameMode.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -17,6 +16,7 @@
 #include "platform/time/Routine.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "shared/GameMode.h"
 
 namespace hl {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "gameplay/CheckAI.h"
-#include "shared/GameMode.h"
 #include "mission/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Checked.h"
@@ -15,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/kits/character/CharacterMotor.h"
 #include "profile/PlayerPrefHandler.h"
+#include "shared/GameMode.h"
 #include "story/MobilePhoneHandler.h"
 #include "story/VoiceOverManager.h"
 

@@ -3,8 +3,6 @@
 #include "mission/GameManager.h"
 
 #include "gameplay/SpriteChanger.h"
-#include "shared/GameMode.h"
-#include "shared/CashCounter.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/WeaponSelection.h"
 #include "platform/anim/Animator.h"
@@ -23,6 +21,8 @@
 #include "profile/PlayerPrefHandler.h"
 #include "profile/SceneLoadingRoutine.h"
 #include "profile/StoredAmount.h"
+#include "shared/CashCounter.h"
+#include "shared/GameMode.h"
 #include "story/CutSceneHandler.h"
 #include "story/VoiceOverManager.h"
 #include "vehicles/VehicleSwitchingManager.h"

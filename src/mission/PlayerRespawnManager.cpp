@@ -79,10 +79,9 @@ void PlayerRespawnManager::ResumeDecision() {
 HL_REFLECT(PlayerRespawnManager, Component) {
     HL_FIELDS(parkingLotSavingCheckpoint, bankRobberySavingCheckpoint,
               museumRobberySavingCheckpoint, officeRobberySavingCheckpoint,
-              nightClubSavingCheckpoint, carShowroomSavingCheckpoint,
-              jewelleryShopSavingCheckpoint, librarySavingCheckpoint,
-              andersonClubSavingCheckpoint, bunkerSavingCheckpoint, vehicleRespawnPoint,
-              cashTruck);
+              nightClubSavingCheckpoint, carShowroomSavingCheckpoint, jewelleryShopSavingCheckpoint,
+              librarySavingCheckpoint, andersonClubSavingCheckpoint, bunkerSavingCheckpoint,
+              vehicleRespawnPoint, cashTruck);
     HL_METHODS(EnableCashTruck);
 }
 

@@ -192,11 +192,11 @@ void BikeControl_MSK::SleepWhenStanding(Rigidbody& body) {
                                                wheels[kRear].collider->isGrounded());
     // Every filter of the steps has settled: what sleep holds is what the steps would keep.
     // The input is read last: a bike on the move is told from its speed alone.
-    const bool standing =
-        onWheels && speed < kStandingSpeed &&
-        body.angularVelocity.magnitude() < kStandingTurn && steer == 0 && accel == 0 &&
-        std::abs(wantedRPM) < 1 && std::abs(motorRPM) < 1 && Wheelie == 0 && !shifting &&
-        powerShift == 100 && std::abs(slip - 1) < 0.01f && shiftTime == 0 && !Ridden();
+    const bool standing = onWheels && speed < kStandingSpeed &&
+                          body.angularVelocity.magnitude() < kStandingTurn && steer == 0 &&
+                          accel == 0 && std::abs(wantedRPM) < 1 && std::abs(motorRPM) < 1 &&
+                          Wheelie == 0 && !shifting && powerShift == 100 &&
+                          std::abs(slip - 1) < 0.01f && shiftTime == 0 && !Ridden();
     standingSteps_ = standing ? standingSteps_ + 1 : 0;
     if (standingSteps_ < kStepsToSleep) return;
     standingSteps_ = 0;

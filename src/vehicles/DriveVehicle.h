@@ -103,8 +103,8 @@ private:
     Ref<Transform> door;
     Ref<Transform> sitPoint;
     Ref<GameObject> selectedVehicle;
-    bool seated_ = false;             // the player's parts are off for a ride
-    bool bodyWasKinematic_ = false;   // the body's own setting before the ride
+    bool seated_ = false;            // the player's parts are off for a ride
+    bool bodyWasKinematic_ = false;  // the body's own setting before the ride
 };
 
 }  // namespace hl

@@ -132,8 +132,8 @@ void HighwayGameplayHandler::SpawnTraffic(double z, double playerX) {
         car->speed = trafficSpeed;
         car->handler = this;
     } else {
-        WarnOnceAbout(warnedTraffic_,
-                      "traffic template " + prototype->name() + " has no TrafficCar; it stands still");
+        WarnOnceAbout(warnedTraffic_, "traffic template " + prototype->name() +
+                                          " has no TrafficCar; it stands still");
     }
     traffic_.emplace_back(&copy);
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/ProgramRun.h"
 #include "platform/audio/al/WavFile.h"
@@ -16,11 +16,11 @@ namespace {
 
 TEST(AudioOutTest, TheClicksOfTheMenuAreHeardWhenTheTraceSaysTheyPlayed) {
     ProgramRun program;
-    const std::filesystem::path wav = program.dir() / "run.wav", trace = program.dir() / "run.jsonl";
-    const ProgramResult run = program.Run({"play", "--headless", "--fresh", "--profile",
-                                           (program.dir() / "profile.db").string(),
-                                           "--max-seconds", "30", "--audio-out", wav.string(),
-                                           "--trace", trace.string()});
+    const std::filesystem::path wav = program.dir() / "run.wav",
+                                trace = program.dir() / "run.jsonl";
+    const ProgramResult run = program.Run(
+        {"play", "--headless", "--fresh", "--profile", (program.dir() / "profile.db").string(),
+         "--max-seconds", "30", "--audio-out", wav.string(), "--trace", trace.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<double> clicks;
     std::ifstream lines(trace);
@@ -45,11 +45,12 @@ TEST(AudioOutTest, TheClicksOfTheMenuAreHeardWhenTheTraceSaysTheyPlayed) {
 
 TEST(AudioOutTest, TheMenuMusicPlaysFromTheMainMenusFirstFrame) {
     ProgramRun program;
-    const std::filesystem::path wav = program.dir() / "run.wav", trace = program.dir() / "run.jsonl";
-    const ProgramResult run = program.Run({"play", "--headless", "--start", "MainMenu", "--profile",
-                                           (program.dir() / "profile.db").string(),
-                                           "--max-seconds", "12", "--audio-out", wav.string(),
-                                           "--trace", trace.string()});
+    const std::filesystem::path wav = program.dir() / "run.wav",
+                                trace = program.dir() / "run.jsonl";
+    const ProgramResult run =
+        program.Run({"play", "--headless", "--start", "MainMenu", "--profile",
+                     (program.dir() / "profile.db").string(), "--max-seconds", "12", "--audio-out",
+                     wav.string(), "--trace", trace.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     // The autopilot may leave the menu: the music is listened to until another scene loads.
     std::optional<double> started;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Expectations.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/ProgressBar.h"
@@ -137,48 +137,87 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, ExpectationsTest,
     ::testing::Values(
         // A float field read within the default tolerance of a millionth, or a given one.
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.3}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31}})",
-                      "expected Image.fillAmount on Canvas/Bar/Fill to be 0.31 within 1e-06, it is 0.3"},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31, "within": 0.02}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "value", "value": 0.75}})", ""},
-        ConditionCase{R"({"field": {"path": "Music", "component": "AudioSource", "field": "volume", "value": 1}})",
-                      "expected AudioSource.volume on Music to be 1 within 1e-06, it is 0.25"},
-        ConditionCase{R"({"field": {"path": "Eye", "component": "Camera", "field": "fieldOfView", "value": 45}})", ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.3}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31}})",
+            "expected Image.fillAmount on Canvas/Bar/Fill to be 0.31 within 1e-06, it is 0.3"},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillAmount", "value": 0.31, "within": 0.02}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "value", "value": 0.75}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Music", "component": "AudioSource", "field": "volume", "value": 1}})",
+            "expected AudioSource.volume on Music to be 1 within 1e-06, it is 0.25"},
+        ConditionCase{
+            R"({"field": {"path": "Eye", "component": "Camera", "field": "fieldOfView", "value": 45}})",
+            ""},
         // Enums by name, colours with or without alpha, rects and vectors as lists.
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "vertical"}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "horizontal"}})",
-                      R"(expected Image.fillMethod on Canvas/Bar/Fill to be "horizontal", it is "vertical")"},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0]}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0, 1]}})",
-                      "expected Image.color on Canvas/Bar/Fill to be [1, 0.5, 0, 1] within 1e-06, it is [1, 0.5, 0, 0.8]"},
-        ConditionCase{R"({"field": {"path": "Eye", "component": "Camera", "field": "rect", "value": [0, 0, 0.5, 1]}})", ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "vertical"}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "fillMethod", "value": "horizontal"}})",
+            R"(expected Image.fillMethod on Canvas/Bar/Fill to be "horizontal", it is "vertical")"},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0]}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "color", "value": [1, 0.5, 0, 1]}})",
+            "expected Image.color on Canvas/Bar/Fill to be [1, 0.5, 0, 1] within 1e-06, it is [1, "
+            "0.5, 0, 0.8]"},
+        ConditionCase{
+            R"({"field": {"path": "Eye", "component": "Camera", "field": "rect", "value": [0, 0, 0.5, 1]}})",
+            ""},
         // Bools, references by the path of what they point to, assets by name.
-        ConditionCase{R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "raycastTarget", "value": true}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": "Canvas/Bar/Fill"}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": null}})",
-                      R"(expected ProgressBar.fill on Canvas/Bar to be null, it is "Canvas/Bar/Fill")"},
-        ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "sharedMaterial", "value": "Glass"}})", ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar/Fill", "component": "Image", "field": "raycastTarget", "value": true}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": "Canvas/Bar/Fill"}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "fill", "value": null}})",
+            R"(expected ProgressBar.fill on Canvas/Bar to be null, it is "Canvas/Bar/Fill")"},
+        ConditionCase{
+            R"({"field": {"path": "Eye", "component": "Renderer", "field": "sharedMaterial", "value": "Glass"}})",
+            ""},
         // A value the type shows but scene files do not set: the material colour, the shared
         // material's until a change gives the renderer its own copy.
-        ConditionCase{R"({"field": {"path": "Eye", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0, 0.5]}})", ""},
-        ConditionCase{R"({"field": {"path": "Tinted", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0]}})",
-                      "expected Renderer.materialColor on Tinted to be [1, 0, 0] within 1e-06, it is [0, 1, 0, 0.5]"},
+        ConditionCase{
+            R"({"field": {"path": "Eye", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0, 0.5]}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Tinted", "component": "Renderer", "field": "materialColor", "value": [1, 0, 0]}})",
+            "expected Renderer.materialColor on Tinted to be [1, 0, 0] within 1e-06, it is [0, 1, "
+            "0, 0.5]"},
         // The component's own enabled flag, which no table lists.
-        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "enabled", "value": false}})", ""},
-        ConditionCase{R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "enabled", "value": false}})",
-                      "expected Slider.enabled on Canvas/Bar to be false, it is true"},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar", "component": "ProgressBar", "field": "enabled", "value": false}})",
+            ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Bar", "component": "Slider", "field": "enabled", "value": false}})",
+            "expected Slider.enabled on Canvas/Bar to be false, it is true"},
         // The object and the component must be there; inactive ones are read too.
-        ConditionCase{R"({"field": {"path": "Canvas/Nope", "component": "Image", "field": "fillAmount", "value": 1}})",
-                      "expected Image.fillAmount on Canvas/Nope to be 1 within 1e-06, there is no such object"},
-        ConditionCase{R"({"field": {"path": "Canvas/Label", "component": "Image", "field": "fillAmount", "value": 1}})",
-                      "expected Image.fillAmount on Canvas/Label to be 1 within 1e-06, it has no Image"},
-        ConditionCase{R"({"field": {"path": "Hidden/Caption", "component": "Text", "field": "text", "value": "hi"}})", ""},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Nope", "component": "Image", "field": "fillAmount", "value": 1}})",
+            "expected Image.fillAmount on Canvas/Nope to be 1 within 1e-06, there is no such "
+            "object"},
+        ConditionCase{
+            R"({"field": {"path": "Canvas/Label", "component": "Image", "field": "fillAmount", "value": 1}})",
+            "expected Image.fillAmount on Canvas/Label to be 1 within 1e-06, it has no Image"},
+        ConditionCase{
+            R"({"field": {"path": "Hidden/Caption", "component": "Text", "field": "text", "value": "hi"}})",
+            ""},
         // World positions within a distance.
         ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 3]}})", ""},
         ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 2.5], "within": 0.5}})", ""},
-        ConditionCase{R"({"position": {"path": "Eye", "value": [1, 2, 2.5], "within": 0.25}})",
-                      "expected Eye to be within 0.25 of [1, 2, 2.5], it is at [1, 2, 3] (0.5 away)"},
+        ConditionCase{
+            R"({"position": {"path": "Eye", "value": [1, 2, 2.5], "within": 0.25}})",
+            "expected Eye to be within 0.25 of [1, 2, 2.5], it is at [1, 2, 3] (0.5 away)"},
         ConditionCase{R"({"position": {"path": "Ear", "value": [0, 0, 0]}})",
                       "expected Ear to be within 0.001 of [0, 0, 0], there is no such object"}));
 

@@ -171,9 +171,10 @@ TEST(PlayCommandTest, UntilChapterStopsOnceThatChapterIsWonAndTheMenuIsBack) {
 }
 
 TEST(PlayCommandTest, UntilNeedsAChapterOfTheGame) {
-    for (const std::vector<std::string>& until :
-         {std::vector<std::string>{"chapter", "11"}, {"chapter", "0"}, {"level", "3"},
-          {"chapter3x"}}) {
+    for (const std::vector<std::string>& until : {std::vector<std::string>{"chapter", "11"},
+                                                  {"chapter", "0"},
+                                                  {"level", "3"},
+                                                  {"chapter3x"}}) {
         ProgramRun program;
         std::vector<std::string> arguments = {"play", "--profile",
                                               (program.dir() / "p.db").string(), "--until"};

@@ -1,8 +1,7 @@
 // The check that every cutscene line is typed out before the next one replaces it.
-#include "app/LineFit.h"
-
 #include <gtest/gtest.h>
 
+#include "app/LineFit.h"
 #include "support/SceneFixtures.h"
 
 namespace hl {

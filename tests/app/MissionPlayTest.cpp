@@ -50,9 +50,8 @@ std::vector<std::string> CheckpointNames(int chapter) {
         for (const auto& object : objects) {
             for (const auto& component : object.value("components", nlohmann::json::array()))
                 if (component.value("type", "") == "EnemySpawnManager")
-                    for (const auto& cp :
-                         component["fields"]["chapters"][static_cast<std::size_t>(chapter)]
-                                  ["checkPoints"])
+                    for (const auto& cp : component["fields"]["chapters"][static_cast<std::size_t>(
+                             chapter)]["checkPoints"])
                         names.push_back(cp.value("checkpointName", ""));
             self(self, object.value("children", nlohmann::json::array()));
         }
@@ -151,16 +150,20 @@ TEST(FullPlayTest, AFreshProfileGoesFromTheSplashThroughTheMenuIntoTwoChapters) 
              scene("MainMenu"),
              nlohmann::json{{"kind", "pref"}, {"key", "FirstSession"}, {"value", 1}},
              nlohmann::json{{"kind", "pref"}, {"key", "DailyRewardClaimedDays"}, {"value", 1}},
-             nlohmann::json{{"kind", "analytics"}, {"status", "Start"}, {"name", "In_Weapon_Selection"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Start"}, {"name", "In_Weapon_Selection"}},
              nlohmann::json{{"kind", "pref"}, {"key", "Vest1"}, {"value", 1}},
              nlohmann::json{{"kind", "pref"}, {"key", "SelectedChapter"}, {"value", 0}},
              scene("Gameplay"),
-             nlohmann::json{{"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Complete"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_1_Complete"}},
              scene("MainMenu"),
              nlohmann::json{{"kind", "pref"}, {"key", "SelectedChapter"}, {"value", 1}},
              scene("Gameplay"),
-             nlohmann::json{{"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_2_Started"}},
-             nlohmann::json{{"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_2_Complete"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Start"}, {"name", "Chapter_2_Started"}},
+             nlohmann::json{
+                 {"kind", "analytics"}, {"status", "Complete"}, {"name", "Chapter_2_Complete"}},
          }) {
         at = Find(events, step, at);
         ASSERT_NE(at, 0u) << "missing, in this order: " << step.dump();

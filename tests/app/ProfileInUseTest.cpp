@@ -32,10 +32,9 @@ std::string Cash(const std::string& out) {
 TEST(ProfileInUseTest, ASecondProgramOnAProfileInUseIsRefusedAndTheFirstPlaysOnWhole) {
     ProgramRun program;
     const auto play = [&](const std::string& profile) {
-        return std::vector<std::string>{"play",         "--headless",
-                                        "--profile",    (program.dir() / profile).string(),
-                                        "--chapters",   "2",
-                                        "--max-seconds", "900"};
+        return std::vector<std::string>{
+            "play",       "--headless", "--profile",     (program.dir() / profile).string(),
+            "--chapters", "2",          "--max-seconds", "900"};
     };
     // The same run alone on a profile of its own, for what the first must come to.
     auto alone = program.Start(play("alone/profile.db"), "alone");
@@ -51,13 +50,13 @@ TEST(ProfileInUseTest, ASecondProgramOnAProfileInUseIsRefusedAndTheFirstPlaysOnW
 
     const ProgramResult second = program.Run(play("shared/profile.db"), 120);
     EXPECT_EQ(second.status, 1) << second.out;
-    EXPECT_NE(second.err.find("preference store '" +
-                              (program.dir() / "shared" / "profile.db").string() +
-                              "': in use by process " + firstPid),
-              std::string::npos)
+    EXPECT_NE(
+        second.err.find("preference store '" + (program.dir() / "shared" / "profile.db").string() +
+                        "': in use by process " + firstPid),
+        std::string::npos)
         << second.err;
     EXPECT_EQ(second.out.find("summary: "), std::string::npos) << "the second played:\n"
-                                                                << second.out;
+                                                               << second.out;
 
     const ProgramResult firstResult = first->Finish();
     const ProgramResult aloneResult = alone->Finish();

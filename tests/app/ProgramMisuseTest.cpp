@@ -110,16 +110,17 @@ TEST(ProgramMisuseTest, ANumberOutOfItsRangeIsRefusedWithTheOptionNamed) {
 
 TEST(ProgramMisuseTest, AFailedTraceWriteIsAnError) {
     ProgramRun program;
-    const ProgramResult play =
-        program.Run({"play", "--headless", "--fresh", "--profile", (program.dir() / "p.db").string(),
-                     "--max-seconds", "3", "--trace", "/dev/full"},
-                    120);
+    const ProgramResult play = program.Run(
+        {"play", "--headless", "--fresh", "--profile", (program.dir() / "p.db").string(),
+         "--max-seconds", "3", "--trace", "/dev/full"},
+        120);
     EXPECT_EQ(play.status, 1) << play.out;
     EXPECT_TRUE(Has(play.err, "cannot write the trace file /dev/full")) << play.err;
     // The profile is still there to play on.
-    const ProgramResult again = program.Run(
-        {"play", "--headless", "--profile", (program.dir() / "p.db").string(), "--max-seconds", "3"},
-        120);
+    const ProgramResult again =
+        program.Run({"play", "--headless", "--profile", (program.dir() / "p.db").string(),
+                     "--max-seconds", "3"},
+                    120);
     EXPECT_EQ(again.status, 0) << again.err;
 
     const std::filesystem::path script = program.dir() / "script.json";

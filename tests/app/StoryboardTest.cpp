@@ -1,11 +1,10 @@
 // The storyboard: which labels and screens make a moment, when each picture is taken (a scene a
 // few frames in and after its fade from black, a line once typed out, a complete screen once in),
 // the page that shows them with their timeline lines, and a run of `play --storyboard`.
-#include "app/Storyboard.h"
-
 #include <gtest/gtest.h>
 
 #include "app/ProgramRun.h"
+#include "app/Storyboard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "support/ScratchDir.h"
@@ -45,7 +44,8 @@ public:
     CountingView(int& draws) : draws_(draws) {}
     void Draw(Engine&) override { ++draws_; }
     Picture ReadPixels() override {
-        return {width(), height(), std::vector<std::uint8_t>(static_cast<std::size_t>(width()) * height() * 4, 90)};
+        return {width(), height(),
+                std::vector<std::uint8_t>(static_cast<std::size_t>(width()) * height() * 4, 90)};
     }
     int width() const override { return 32; }
     int height() const override { return 18; }
@@ -127,8 +127,8 @@ TEST_F(StoryboardTest, ObjectivesAndScreensAreTakenAndWhatWasDueInAGoneSceneIsNo
     Event("text", {{"path", "Canvas/ObjectivePanel/ObjectiveText"}, {"value", "Reach the van"}});
     Event("active", {{"path", "Canvas/MissionCompletePanel"}, {"value", true}});
     Frames(Storyboard::kScreenDelayFrames);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"objective: Reach the van",
-                                                    "MissionCompletePanel"}));
+    EXPECT_EQ(Captions(),
+              (std::vector<std::string>{"objective: Reach the van", "MissionCompletePanel"}));
     Event("text", {{"path", "Canvas/ObjectivePanel/ObjectiveText"}, {"value", "Escape"}});
     engine.ResetScene("MainMenu");
     Frames(Storyboard::kTextSettleFrames);

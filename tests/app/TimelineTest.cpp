@@ -1,8 +1,7 @@
 // The readable timeline's lines for analytics, ad and device events, and the story it folds from
 // the trace: a typed label once complete, a count with its final value, a load as one line.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 
@@ -35,7 +34,9 @@ TEST(Timeline, AnalyticsAndDeviceEventsReadAsWords) {
          {{"ad", "rewarded"}, {"placement", "cash"}},
          "    2.250s  Gameplay    analytics {\"ad\":\"rewarded\",\"placement\":\"cash\"}\n"},
         {"analytics",
-         {{"status", "Loaded"}, {"adType", "RewardedVideo"}, {"network", "HeistAds"},
+         {{"status", "Loaded"},
+          {"adType", "RewardedVideo"},
+          {"network", "HeistAds"},
           {"placement", "MainMenu"}},
          "    2.250s  Gameplay    analytics ad Loaded RewardedVideo at MainMenu\n"},
         {"ad",
@@ -59,7 +60,8 @@ protected:
     }
     void Typed(double rt, const std::string& path, const std::string& line) {
         for (std::size_t n = 0; n <= line.size(); ++n)
-            At(rt + 0.05 * static_cast<double>(n), "text", {{"path", path}, {"value", line.substr(0, n)}});
+            At(rt + 0.05 * static_cast<double>(n), "text",
+               {{"path", path}, {"value", line.substr(0, n)}});
     }
     std::string Printed() {
         timeline.Finish();
@@ -91,7 +93,8 @@ TEST_F(StoryTest, LinesKeepTheOrderOfTheirEventsWhileALabelIsTyped) {
 
 TEST_F(StoryTest, ACountIsOneLineWithItsFinalValue) {
     for (int i = 0; i <= 50; ++i)
-        At(5.0 + i / 60.0, "text", {{"path", "Canvas/Cash"}, {"value", fmt::format("${},{:03}", i / 10, i * 20 % 1000)}});
+        At(5.0 + i / 60.0, "text",
+           {{"path", "Canvas/Cash"}, {"value", fmt::format("${},{:03}", i / 10, i * 20 % 1000)}});
     // Counting stops; a later change a while after is a line of its own.
     At(9.0, "text", {{"path", "Canvas/Cash"}, {"value", "$5,100"}});
     EXPECT_EQ(Printed(),
@@ -102,13 +105,16 @@ TEST_F(StoryTest, ACountIsOneLineWithItsFinalValue) {
 TEST_F(StoryTest, ALoadIsOneLineWithItsDuration) {
     At(1.0, "scene", {{"name", "Gameplay"}, {"phase", "loading"}}, "MainMenu");
     for (int i = 1; i <= 9; ++i) {
-        At(1.0 + i * 0.2, "scene", {{"name", "Gameplay"}, {"phase", "progress"}, {"progress", i / 10.0}}, "MainMenu");
-        At(1.0 + i * 0.2, "text", {{"path", "Canvas/LoadingText"}, {"value", fmt::format("{}%", i * 10)}}, "MainMenu");
+        At(1.0 + i * 0.2, "scene",
+           {{"name", "Gameplay"}, {"phase", "progress"}, {"progress", i / 10.0}}, "MainMenu");
+        At(1.0 + i * 0.2, "text",
+           {{"path", "Canvas/LoadingText"}, {"value", fmt::format("{}%", i * 10)}}, "MainMenu");
     }
     At(3.5, "scene", {{"name", "Gameplay"}, {"phase", "activated"}});
-    EXPECT_EQ(Printed(),
-              "    1.200s  MainMenu    text    Canvas/LoadingText = \"90%\" (counted from \"10%\")\n"
-              "    3.500s  Gameplay    scene   Gameplay activated, loaded in 2.500s\n");
+    EXPECT_EQ(
+        Printed(),
+        "    1.200s  MainMenu    text    Canvas/LoadingText = \"90%\" (counted from \"10%\")\n"
+        "    3.500s  Gameplay    scene   Gameplay activated, loaded in 2.500s\n");
 }
 
 TEST_F(StoryTest, RepeatsInARowAreOneLineWithTheirCount) {
@@ -126,10 +132,11 @@ TEST_F(StoryTest, LabelsShowingOneTextAtOnceShareALine) {
         At(1.0, "text", {{"path", path}, {"value", "2500"}}, "MainMenu");
     At(1.0, "text", {{"path", "Canvas/TopBar/DiamondText"}, {"value", "10"}}, "MainMenu");
     At(3.0, "text", {{"path", "Canvas/Shop/CashText"}, {"value", "2500"}}, "MainMenu");
-    EXPECT_EQ(Printed(),
-              "    1.000s  MainMenu    text    Canvas/TopBar/CashText, Canvas/Shop/CashText = \"2500\"\n"
-              "    1.000s  MainMenu    text    Canvas/TopBar/DiamondText = \"10\"\n"
-              "    3.000s  MainMenu    text    Canvas/Shop/CashText = \"2500\"\n");
+    EXPECT_EQ(
+        Printed(),
+        "    1.000s  MainMenu    text    Canvas/TopBar/CashText, Canvas/Shop/CashText = \"2500\"\n"
+        "    1.000s  MainMenu    text    Canvas/TopBar/DiamondText = \"10\"\n"
+        "    3.000s  MainMenu    text    Canvas/Shop/CashText = \"2500\"\n");
 }
 
 TEST_F(StoryTest, AProfileWriteOrDeviceCallThatChangesNothingIsLeftOut) {
@@ -154,8 +161,10 @@ TEST(VerboseTimelineTest, PrintsALineForEveryEventItShows) {
     std::ostringstream out;
     Timeline timeline(out, true);
     for (const char* value : {"V", "Va", "Van"})
-        timeline.Record(TraceEvent{1, 1, 1, "Gameplay", "text", {{"path", "Chat"}, {"value", value}}});
-    timeline.Record(TraceEvent{2, 2, 2, "Gameplay", "scene", {{"name", "Menu"}, {"phase", "loading"}}});
+        timeline.Record(
+            TraceEvent{1, 1, 1, "Gameplay", "text", {{"path", "Chat"}, {"value", value}}});
+    timeline.Record(
+        TraceEvent{2, 2, 2, "Gameplay", "scene", {{"name", "Menu"}, {"phase", "loading"}}});
     EXPECT_EQ(out.str(),
               "    1.000s  Gameplay    text    Chat = \"V\"\n"
               "    1.000s  Gameplay    text    Chat = \"Va\"\n"

@@ -1,9 +1,9 @@
 // The gameplay and highway screens as their scene files lay them out: on landscape phones and on a
-// desktop window, every button, hold button and touch stick of a screen lies on the screen, clear of the
-// others, and takes a pointer at its centre while its screen shows; the pause, complete, fail and
-// loading screens lie over every HUD layer and take the pointers meant for it; a pause button is
-// live and on top on foot, driving and riding; and a look that only decorates never takes a
-// pointer at all.
+// desktop window, every button, hold button and touch stick of a screen lies on the screen, clear
+// of the others, and takes a pointer at its centre while its screen shows; the pause, complete,
+// fail and loading screens lie over every HUD layer and take the pointers meant for it; a pause
+// button is live and on top on foot, driving and riding; and a look that only decorates never takes
+// a pointer at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,7 +148,8 @@ protected:
                 for (const Screen& s : all) {
                     if (s.name != name) continue;
                     for (GameObject* behind : ButtonsOf(s.shows)) {
-                        const UiElement* hit = UiLayout::HitTest(elements, Centre(Element(*behind).rect));
+                        const UiElement* hit =
+                            UiLayout::HitTest(elements, Centre(Element(*behind).rect));
                         const bool covered =
                             hit && std::any_of(screen.shows.begin(), screen.shows.end(),
                                                [&](const std::string& p) {
@@ -169,32 +170,38 @@ protected:
 };
 
 const std::vector<Screen> kGameplayScreens = {
-    {"on foot, a call ringing", {"TpsCanvas", "TpsCanvas/InstructionPanel",
-                                  "TpsCanvas/ReceiveCallBtn", "ObjectivePanel", "RankPanel"}},
-    {"on foot, hit, the pointers teaching", {"TpsCanvas", "TpsCanvas/HitFlash", "FirePointer",
-                                             "SwipePointer", "KillEffectImg"}},
+    {"on foot, a call ringing",
+     {"TpsCanvas", "TpsCanvas/InstructionPanel", "TpsCanvas/ReceiveCallBtn", "ObjectivePanel",
+      "RankPanel"}},
+    {"on foot, hit, the pointers teaching",
+     {"TpsCanvas", "TpsCanvas/HitFlash", "FirePointer", "SwipePointer", "KillEffectImg"}},
     {"in a call", {"ChatPanel", "CutCallBtn"}},
     {"a call while driving", {"ChatPanel", "CutCallBtn", "CarCanvas"}},
-    {"a cutscene line", {"FadeImage", "ChatPanel", "SkipBtn", "PolaroidCanvas",
-                         "PolaroidCanvas/C6_SullyPhoto", "PolaroidCanvas/C6_AndersonPhoto"}},
+    {"a cutscene line",
+     {"FadeImage", "ChatPanel", "SkipBtn", "PolaroidCanvas", "PolaroidCanvas/C6_SullyPhoto",
+      "PolaroidCanvas/C6_AndersonPhoto"}},
     {"driving", {"CarCanvas"}},
     {"riding", {"BikeCanvas"}},
     {"driving, a call ringing", {"CarCanvas", "CarCanvas/ReceiveCallBtn"}},
     {"riding, a call ringing", {"BikeCanvas", "BikeCanvas/ReceiveCallBtn"}},
     {"a call while riding", {"ChatPanel", "CutCallBtn", "BikeCanvas"}},
     {"paused", {"PausePanel"}, {"on foot, a call ringing"}},
-    {"paused, the other vibration button", {"PausePanel", "PausePanel/VibrationOnBtn"},
-     {"on foot, a call ringing"}, {"PausePanel/VibrationOffBtn"}},
+    {"paused, the other vibration button",
+     {"PausePanel", "PausePanel/VibrationOnBtn"},
+     {"on foot, a call ringing"},
+     {"PausePanel/VibrationOffBtn"}},
     // A vehicle layer comes after the stopping screens in the tree; they still lie over it.
     {"paused while driving", {"PausePanel"}, {"driving, a call ringing", "a call while driving"}},
     {"paused while riding", {"PausePanel"}, {"riding, a call ringing", "a call while riding"}},
-    {"mission complete", {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
+    {"mission complete",
+     {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
      {"on foot, a call ringing", "in a call"}},
     {"mission complete while driving",
      {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
      {"driving, a call ringing", "a call while driving"}},
     {"mission failed", {"MissionFailPanel"}, {"on foot, a call ringing", "in a call"}},
-    {"mission failed while riding", {"MissionFailPanel"},
+    {"mission failed while riding",
+     {"MissionFailPanel"},
      {"riding, a call ringing", "a call while riding"}},
 };
 
@@ -242,11 +249,11 @@ TEST_F(HudLayout, APauseButtonIsLiveAndOnTopInEveryControlMode) {
             EXPECT_EQ(hit ? hit->object->path() : "the world", pause.path());
             for (const UiElement& e : elements) {
                 if (&e <= &mine || Inside(*e.object, pause)) continue;
-                const bool drawn = e.object->GetComponent<Image>() || e.object->GetComponent<Text>();
-                const bool apart = e.rect.xMax() <= mine.rect.xMin() ||
-                                   mine.rect.xMax() <= e.rect.xMin() ||
-                                   e.rect.yMax() <= mine.rect.yMin() ||
-                                   mine.rect.yMax() <= e.rect.yMin();
+                const bool drawn =
+                    e.object->GetComponent<Image>() || e.object->GetComponent<Text>();
+                const bool apart =
+                    e.rect.xMax() <= mine.rect.xMin() || mine.rect.xMax() <= e.rect.xMin() ||
+                    e.rect.yMax() <= mine.rect.yMin() || mine.rect.yMax() <= e.rect.yMin();
                 EXPECT_TRUE(!drawn || apart) << e.object->path() << " draws over the pause button";
             }
         }
@@ -256,10 +263,17 @@ TEST_F(HudLayout, APauseButtonIsLiveAndOnTopInEveryControlMode) {
 // While a scene loads, nothing of the screens it leaves shows through or takes a press.
 TEST_F(HudLayout, TheLoadingScreenLiesOverEveryLayerAndPanel) {
     Load("Gameplay");
-    const std::vector<std::string> everything = {
-        "TpsCanvas", "TpsCanvas/ReceiveCallBtn", "CarCanvas", "BikeCanvas", "ChatPanel",
-        "CutCallBtn", "SkipBtn", "PausePanel", "MissionCompletePanel",
-        "MissionCompletePanel/TapToContinueBtn", "MissionFailPanel"};
+    const std::vector<std::string> everything = {"TpsCanvas",
+                                                 "TpsCanvas/ReceiveCallBtn",
+                                                 "CarCanvas",
+                                                 "BikeCanvas",
+                                                 "ChatPanel",
+                                                 "CutCallBtn",
+                                                 "SkipBtn",
+                                                 "PausePanel",
+                                                 "MissionCompletePanel",
+                                                 "MissionCompletePanel/TapToContinueBtn",
+                                                 "MissionFailPanel"};
     std::vector<std::string> shows = everything;
     shows.push_back("LoadingScreen");
     Show(shows);
@@ -271,7 +285,8 @@ TEST_F(HudLayout, TheLoadingScreenLiesOverEveryLayerAndPanel) {
         for (GameObject* button : behind) {
             const UiElement* hit = UiLayout::HitTest(elements, Centre(Element(*button).rect));
             EXPECT_TRUE(hit && Inside(*hit->object, At("LoadingScreen")))
-                << button->path() << " takes the pointer" << (hit ? " as " + hit->object->path() : "");
+                << button->path() << " takes the pointer"
+                << (hit ? " as " + hit->object->path() : "");
             EXPECT_LT(&Element(*button), &loading) << button->path() << " draws over the loading";
         }
     }
@@ -281,7 +296,8 @@ TEST_F(HudLayout, TheHighwayScreensHaveTheirButtonsOnScreenApartAndOnTop) {
     Load("Highway");
     const std::vector<Screen> screens = {
         {"driving", {"Hud", "CarCanvas"}},
-        {"complete", {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
+        {"complete",
+         {"MissionCompletePanel", "MissionCompletePanel/TapToContinueBtn"},
          {"driving"}},
         {"wrecked", {"ResultsPanel"}, {"driving"}},
     };
@@ -292,17 +308,18 @@ TEST_F(HudLayout, TheHighwayScreensHaveTheirButtonsOnScreenApartAndOnTop) {
 // buttons at times; none of them may swallow a press.
 TEST_F(HudLayout, DecorationsLetPointersThrough) {
     Load("Gameplay");
-    for (const char* path : {"FadeImage", "ChatPanel", "ChatPanel/Portrait", "TpsCanvas/HitFlash",
-                             "TpsCanvas/HealthBar", "TpsCanvas/InstructionPanel", "KillEffectImg",
-                             "PolaroidCanvas", "PolaroidCanvas/C6_SullyPhoto", "ObjectivePanel",
-                             "RankPanel", "HackPanel", "FirePointer", "SwipePointer",
-                             "CutCallBtn/CallerBadge", "TpsCanvas/ReceiveCallBtn/Ringing"}) {
+    for (const char* path :
+         {"FadeImage", "ChatPanel", "ChatPanel/Portrait", "TpsCanvas/HitFlash",
+          "TpsCanvas/HealthBar", "TpsCanvas/InstructionPanel", "KillEffectImg", "PolaroidCanvas",
+          "PolaroidCanvas/C6_SullyPhoto", "ObjectivePanel", "RankPanel", "HackPanel", "FirePointer",
+          "SwipePointer", "CutCallBtn/CallerBadge", "TpsCanvas/ReceiveCallBtn/Ringing"}) {
         const Image* image = At(path).GetComponent<Image>();
         ASSERT_NE(image, nullptr) << path;
         EXPECT_FALSE(image->raycastTarget) << path;
     }
     // And a screen that means to stop the game does take them.
-    for (const char* path : {"PausePanel", "MissionCompletePanel", "MissionFailPanel", "LoadingScreen"})
+    for (const char* path :
+         {"PausePanel", "MissionCompletePanel", "MissionFailPanel", "LoadingScreen"})
         EXPECT_TRUE(At(path).GetComponent<Image>()->raycastTarget) << path;
 }
 

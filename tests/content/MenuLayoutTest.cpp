@@ -188,9 +188,9 @@ protected:
             const FontAtlas::Face& face = FontAtlas::Shared().face(text->bold);
             layout_.Lay(face, text->text(), e.rect, {pixels, text->alignment, text->wrap}, quads);
             const double em = pixels / FontAtlas::kBakeSize;
-            const double block = (layout_.lines().size() - 1) *
-                                     (face.ascent - face.descent + face.lineGap) * em +
-                                 (face.ascent - face.descent) * em;
+            const double block =
+                (layout_.lines().size() - 1) * (face.ascent - face.descent + face.lineGap) * em +
+                (face.ascent - face.descent) * em;
             double widest = 0;
             for (const TextLayout::Line& line : layout_.lines())
                 widest = std::max(widest, line.width);
@@ -249,9 +249,9 @@ protected:
                 Rect a = shown[i].glyphs, b = shown[j].glyphs;
                 // A pixel of touching is rounding, not overlap.
                 a = {a.x + 1, a.y + 1, a.width - 2, a.height - 2};
-                EXPECT_TRUE(Apart(a, b)) << shown[i].element->object->path() << " lies over "
-                                         << shown[j].element->object->path() << " at "
-                                         << Describe(b);
+                EXPECT_TRUE(Apart(a, b))
+                    << shown[i].element->object->path() << " lies over "
+                    << shown[j].element->object->path() << " at " << Describe(b);
             }
     }
 
@@ -291,8 +291,7 @@ TEST_F(MenuLayout, TheIntroNarratesInItsBoxAndSkipsToTheCoveringLoadingScreen) {
     ASSERT_TRUE(At("Canvas/LoadingScreen").activeInHierarchy());
     ASSERT_EQ(engine().activeScene().name(), "IntroScene");
     Lay(kPhone);
-    const UiElement* hit =
-        UiLayout::HitTest(elements_, Centre(Element(At("Canvas/SkipBtn")).rect));
+    const UiElement* hit = UiLayout::HitTest(elements_, Centre(Element(At("Canvas/SkipBtn")).rect));
     EXPECT_EQ(hit ? hit->object->path() : "nothing", "Canvas/LoadingScreen");
     ExpectTextsFit(kPhone);
     Run(1);
@@ -352,7 +351,8 @@ TEST_F(MenuLayout, TheMenuIsPlayedByMouseFromTheMainScreenThroughTheShopToTheLoa
         EXPECT_DOUBLE_EQ(view.horizontalNormalizedPosition(), page.position) << page.button;
         ExpectUsable(kChapters);
         Lay(kPhone);
-        for (std::size_t i = 0; i < tiles.size(); ++i) seen[i] = seen[i] || FullyShown(Element(*tiles[i]));
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            seen[i] = seen[i] || FullyShown(Element(*tiles[i]));
     }
     for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_TRUE(seen[i]) << tiles[i]->path();
     Lay(kPhone);
@@ -404,7 +404,8 @@ TEST_F(MenuLayout, TheLongestRankAndTheLargestBalancesFitTheirPlaces) {
     EXPECT_TRUE(At("Canvas/LevelSelectionPanel/ChapterList/Content/Chapter10/Highlight")
                     .activeInHierarchy());
     Lay(kPhone);
-    EXPECT_TRUE(FullyShown(Element(At("Canvas/LevelSelectionPanel/ChapterList/Content/Chapter10"))));
+    EXPECT_TRUE(
+        FullyShown(Element(At("Canvas/LevelSelectionPanel/ChapterList/Content/Chapter10"))));
     ExpectUsable(kChapters);
 }
 
@@ -477,10 +478,10 @@ TEST_F(MenuLayout, DecorationsLetPointersThroughAndCoveringScreensDoNot) {
     collect(collect, At("Canvas"));
     std::sort(passing.begin(), passing.end());
     const std::vector<std::string> covering = {
-        "Canvas/DailyRewardPanel",       "Canvas/DailyRewardPanel/SuccessPanel",
-        "Canvas/InsufficientCashPanel",  "Canvas/LevelSelectionPanel",
-        "Canvas/LoadingScreen",          "Canvas/PopUps/PopUpPanel",
-        "Canvas/WatchVideoCashPopup",    "Canvas/WatchVideoDiamondPopup"};
+        "Canvas/DailyRewardPanel",      "Canvas/DailyRewardPanel/SuccessPanel",
+        "Canvas/InsufficientCashPanel", "Canvas/LevelSelectionPanel",
+        "Canvas/LoadingScreen",         "Canvas/PopUps/PopUpPanel",
+        "Canvas/WatchVideoCashPopup",   "Canvas/WatchVideoDiamondPopup"};
     EXPECT_EQ(passing, covering);
 }
 

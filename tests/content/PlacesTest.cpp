@@ -13,12 +13,12 @@
 #include "app/AutopilotHint.h"
 #include "mission/CheckpointHandler.h"
 #include "mission/EnemySpawnManager.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/data/SceneFile.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "support/SceneFixtures.h"
@@ -54,7 +54,8 @@ protected:
         engine.SetSceneSource(
             ContentScenes(test::TestDataDir().parent_path().parent_path() / "content"));
         engine.LoadScene("Gameplay");
-        director = engine.activeScene().Find("EnemySpawnManager")->GetComponent<EnemySpawnManager>();
+        director =
+            engine.activeScene().Find("EnemySpawnManager")->GetComponent<EnemySpawnManager>();
         ASSERT_NE(director, nullptr);
     }
 
@@ -129,13 +130,17 @@ protected:
     // turn, as the autopilot takes them.
     std::vector<Segment> Walks(int chapter) const {
         std::vector<Segment> out;
-        Vector3 at = director->playerSpawnPoint.at(static_cast<std::size_t>(chapter))->transform().position();
-        for (const CheckPoint& cp : director->chapters.at(static_cast<std::size_t>(chapter)).checkPoints) {
+        Vector3 at = director->playerSpawnPoint.at(static_cast<std::size_t>(chapter))
+                         ->transform()
+                         .position();
+        for (const CheckPoint& cp :
+             director->chapters.at(static_cast<std::size_t>(chapter)).checkPoints) {
             std::vector<const GameObject*> goals;
             Goals(*cp.checkpoint.get(), goals);
             while (!goals.empty()) {
                 auto nearest = std::min_element(goals.begin(), goals.end(), [&](auto* a, auto* b) {
-                    return Flat(a->transform().position() - at) < Flat(b->transform().position() - at);
+                    return Flat(a->transform().position() - at) <
+                           Flat(b->transform().position() - at);
                 });
                 const GameObject* goal = *nearest;
                 goals.erase(nearest);

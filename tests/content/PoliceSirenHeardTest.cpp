@@ -24,7 +24,8 @@ namespace hl::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 64;
-const std::filesystem::path kGameplay = std::filesystem::path(HEISTLINE_CONTENT_DIR) / "scenes" / "gameplay";
+const std::filesystem::path kGameplay =
+    std::filesystem::path(HEISTLINE_CONTENT_DIR) / "scenes" / "gameplay";
 
 // The content's templates and assets, with every clip given the length of its file.
 SceneScratch& WithGameTemplates(SceneScratch& content) {
@@ -94,7 +95,9 @@ TEST_F(PoliceSirenHeardTest, ThePatrolCarWailsWhileItChasesAndFallsSilentWithIts
     // The wail climbs from 650 Hz to 1450 Hz over two seconds, a constant ratio a second, and
     // comes down over the next two.
     const auto note = [&](double at) { return m.DominantFrequency(at, at + 0.1, 500, 1600); };
-    const auto wail = [](double from, double to, double t) { return from * std::pow(to / from, t / 2); };
+    const auto wail = [](double from, double to, double t) {
+        return from * std::pow(to / from, t / 2);
+    };
     EXPECT_NEAR(note(0.1), wail(650, 1450, 0.15), 60);
     EXPECT_NEAR(note(1.0), wail(650, 1450, 1.05), 60);
     EXPECT_NEAR(note(1.8), wail(650, 1450, 1.85), 60);

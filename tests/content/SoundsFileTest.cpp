@@ -20,7 +20,8 @@
 namespace hl::test {
 namespace {
 
-const std::filesystem::path kSource = std::filesystem::path(HEISTLINE_TEST_DATA).parent_path().parent_path();
+const std::filesystem::path kSource =
+    std::filesystem::path(HEISTLINE_TEST_DATA).parent_path().parent_path();
 
 struct Generated {
     int status = -1;
@@ -80,7 +81,8 @@ TEST(SoundsFileTest, TheGamesContentMakesEveryClipItNamesTheSameBytesTwice) {
 TEST(SoundsFileTest, TheLoopsRunOnAcrossTheirLoopPoint) {
     ScratchDir scratch("heistline-sounds");
     ASSERT_EQ(MakeSounds(kSource / "content", scratch.path(), scratch.path()).status, 0);
-    const nlohmann::json sounds = nlohmann::json::parse(std::ifstream(kSource / "content" / "sounds.json"));
+    const nlohmann::json sounds =
+        nlohmann::json::parse(std::ifstream(kSource / "content" / "sounds.json"));
     int loops = 0;
     for (const auto& [name, recipe] : sounds["clips"].items()) {
         if (!recipe.value("loop", false)) continue;
@@ -89,8 +91,9 @@ TEST(SoundsFileTest, TheLoopsRunOnAcrossTheirLoopPoint) {
         std::string error;
         const std::optional<WavData> wav = ReadWav(scratch.path() / (name + ".wav"), error);
         ASSERT_TRUE(wav) << error;
-        EXPECT_EQ(wav->samples.size(),
-                  static_cast<std::size_t>(std::lround(recipe["length"].get<double>() * wav->rate)));
+        EXPECT_EQ(
+            wav->samples.size(),
+            static_cast<std::size_t>(std::lround(recipe["length"].get<double>() * wav->rate)));
         int inside = 0;
         for (std::size_t i = 1; i < wav->samples.size(); ++i)
             inside = std::max(inside, std::abs(wav->samples[i] - wav->samples[i - 1]));
@@ -132,27 +135,35 @@ TEST_P(BrokenSoundsTest, IsNamedWithFileAndPlaceAndMakesNothing) {
 const std::string kVoices = R"("voices": {"Rook": {"pitch": 50, "speed": 160, "variant": "m1"}},)";
 const std::string kHead = R"({"rate": 22050, "phone": {"low": 300, "high": 3400}, )";
 const std::string kNoSpeaker = kHead + R"("voices": {}, "clips": {)" + kGoodRing + "}}";
-const std::string kBadWave = kHead + kVoices +
+const std::string kBadWave =
+    kHead + kVoices +
     R"("clips": {"Ring": {"length": 1, "layers": [{"wave": "buzz", "freq": 440}]}}})";
 const std::string kNoRecipe = kHead + kVoices + R"("clips": {}})";
 const std::string kSpokenRecipe = kHead + kVoices + R"("clips": {)" + kGoodRing +
-    R"(, "RookLine": {"length": 1, "layers": [{"wave": "noise"}]}}})";
-const std::string kClickingLoop = kHead + kVoices +
+                                  R"(, "RookLine": {"length": 1, "layers": [{"wave": "noise"}]}}})";
+const std::string kClickingLoop =
+    kHead + kVoices +
     R"("clips": {"Ring": {"length": 1, "loop": true, "layers": [{"wave": "sine", "freq": 440.5}]}}})";
-const std::string kBadPitch = kHead +
-    R"("voices": {"Rook": {"pitch": 120, "speed": 160, "variant": "m1"}}, "clips": {)" + kGoodRing + "}}";
-const std::string kUnknownKey = kHead + kVoices +
+const std::string kBadPitch =
+    kHead + R"("voices": {"Rook": {"pitch": 120, "speed": 160, "variant": "m1"}}, "clips": {)" +
+    kGoodRing + "}}";
+const std::string kUnknownKey =
+    kHead + kVoices +
     R"("clips": {"Ring": {"length": 1, "volume": 2, "layers": [{"wave": "sine", "freq": 440}]}}})";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSoundsTest,
     ::testing::Values(
-        Case{"NoVoice", kNoSpeaker.c_str(), "content/sounds.json: /voices: no voice for Rook, who speaks RookLine"},
-        Case{"UnknownWave", kBadWave.c_str(), "content/sounds.json: /clips/Ring/layers/0/wave: expected one of sine"},
+        Case{"NoVoice", kNoSpeaker.c_str(),
+             "content/sounds.json: /voices: no voice for Rook, who speaks RookLine"},
+        Case{"UnknownWave", kBadWave.c_str(),
+             "content/sounds.json: /clips/Ring/layers/0/wave: expected one of sine"},
         Case{"NoRecipe", kNoRecipe.c_str(), "content/sounds.json: /clips: no recipe for Ring"},
         Case{"RecipeForASpokenClip", kSpokenRecipe.c_str(), "/clips/RookLine: the clip is spoken"},
-        Case{"LoopThatClicks", kClickingLoop.c_str(), "/clips/Ring/layers/0/freq: a looping clip's tone makes whole cycles"},
-        Case{"PitchOutOfRange", kBadPitch.c_str(), "/voices/Rook/pitch: expected an espeak-ng pitch from 0 to 99, got 120"},
+        Case{"LoopThatClicks", kClickingLoop.c_str(),
+             "/clips/Ring/layers/0/freq: a looping clip's tone makes whole cycles"},
+        Case{"PitchOutOfRange", kBadPitch.c_str(),
+             "/voices/Rook/pitch: expected an espeak-ng pitch from 0 to 99, got 120"},
         Case{"UnknownKey", kUnknownKey.c_str(), "/clips/Ring/volume: unknown key"},
         Case{"NotJson", "{", "content/sounds.json: (file): cannot be read as JSON"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/GameMode.h"
 #include "menu/MainMenuManager.h"
 #include "menu/SoundManager.h"
 #include "mission/GameManager.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "shared/GameMode.h"
 #include "support/CodeScenes.h"
 
 namespace hl::test {

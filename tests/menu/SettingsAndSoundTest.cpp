@@ -14,7 +14,6 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-
     // The menu's settings with its two buttons as the scene shows them: vibration on.
     SettingsManager& BuildMenu() {
         Scene& scene = engine.ResetScene("MainMenu");

@@ -1,10 +1,9 @@
 // The player's volumes heard: the profile's volumes of music, effects and voices given to the
 // mix from the start, the sliders that show them, and a slider moved, written to the profile and
 // heard at once, each group alone.
-#include "menu/SoundVolumes.h"
-
 #include <gtest/gtest.h>
 
+#include "menu/SoundVolumes.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefStore.h"
 #include "support/sound/MixTest.h"
@@ -18,7 +17,10 @@ protected:
 };
 
 TEST_F(SoundVolumesTest, TheProfilesVolumesAreHeardEachOnItsOwnGroup) {
-    struct Group { const char* clip; bool loop; };
+    struct Group {
+        const char* clip;
+        bool loop;
+    };
     const Group groups[] = {{"GameplayTheme", true}, {"RingTone", true}, {"VanceLine", false}};
     std::vector<AudioSource*> sources;
     for (const Group& g : groups) {
@@ -60,7 +62,7 @@ TEST_F(SoundVolumesTest, ASliderMovedIsKeptInTheProfileAndHeardAtOnce) {
     Slider& effects = NewSlider("Effects");
     auto& volumes = Create("Volumes").AddComponent<SoundVolumes>();
     volumes.effectsSlider = &effects;
-    volumes.ShowVolumes();  // as on waking in a scene, its fields set
+    volumes.ShowVolumes();                 // as on waking in a scene, its fields set
     EXPECT_DOUBLE_EQ(effects.value(), 1);  // no volume in the profile yet
     EXPECT_FALSE(engine.prefs().HasKey("EffectsVolume"));
     AudioSource& ring = Source("Phone", Clip("RingTone"));

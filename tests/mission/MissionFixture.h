@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gameplay/CheckAI.h"
-#include "shared/GameMode.h"
 #include "menu/SettingsManager.h"
 #include "mission/EnemySpawnManager.h"
 #include "platform/core/Engine.h"
@@ -21,6 +20,7 @@
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Time.h"
+#include "shared/GameMode.h"
 
 namespace hl::test {
 

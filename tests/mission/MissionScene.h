@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/GameMode.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
 #include "platform/core/Engine.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerPrefHandler.h"
+#include "shared/GameMode.h"
 #include "support/CodeScenes.h"
 
 namespace hl::test {

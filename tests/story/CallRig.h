@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gameplay/CheckAI.h"
-#include "shared/GameMode.h"
 #include "mission/EnemySpawnManager.h"
 #include "mission/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -25,6 +24,7 @@
 #include "platform/kits/character/PlayerWeaponInput.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
+#include "shared/GameMode.h"
 #include "story/IkScript.h"
 #include "story/MobilePhoneHandler.h"
 #include "story/VoiceOverManager.h"

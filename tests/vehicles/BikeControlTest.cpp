@@ -1091,8 +1091,8 @@ TEST_F(BikeRideTest, ABikeLeftStandingSleepsUntilItIsRiddenOrHit) {
 
 // A gear key is read in the frame of its press, which need not have a physics step.
 TEST_F(BikeRideTest, AGearKeyOnASleepingBikeShiftsAndWakesIt) {
-    BikeControl_MSK& b = MakeBike(
-        {.automatic = false, .mode = ControlMode_MSK::simple, .wheelWeight = 100});
+    BikeControl_MSK& b =
+        MakeBike({.automatic = false, .mode = ControlMode_MSK::simple, .wheelWeight = 100});
     Ride(660);
     ASSERT_TRUE(body->IsSleeping());
     ASSERT_TRUE(b.NeutralGear);
@@ -1124,8 +1124,8 @@ TEST_F(BikeRideTest, BrakingWithThrottleSlidesTheRearWheel) {
     EXPECT_FALSE(airborne);
 }
 
-
-// ---- The ride heard ------------------------------------------------------------------------------
+// ---- The ride heard
+// ------------------------------------------------------------------------------
 
 // The motor layers with their generated clips, mixed offline as the bike rides.
 class BikeHeardTest : public BikeRideTest {
@@ -1174,7 +1174,9 @@ TEST_F(BikeHeardTest, TheEnginePitchRisesAsTheBikeAcceleratesAndDropsAtEachShift
     ASSERT_TRUE(mixer);
     const SoundMeasure m(mix, 2, mixer->rate());
     // The motor's layers sit above 100 Hz (the idle layer hums below); a tenth of a second each.
-    const auto pitch = [&](double from) { return m.DominantFrequency(from, from + 0.1, 100, 1000); };
+    const auto pitch = [&](double from) {
+        return m.DominantFrequency(from, from + 0.1, 100, 1000);
+    };
     // Pulling away in first gear, the motor winds up.
     EXPECT_EQ(gears[30], 1);
     EXPECT_LT(pitch(0), 150);
@@ -1197,8 +1199,8 @@ TEST_F(BikeHeardTest, TheEnginePitchRisesAsTheBikeAcceleratesAndDropsAtEachShift
 TEST_F(BikeHeardTest, AtItsRevLimiterTheMotorHoldsItsPitch) {
     // A manual gearbox held in first gear at full throttle: the motor runs into its limiter, which
     // drops it from 5500 to 5200 whenever it passes 5500.
-    BikeControl_MSK& b = MakeBike({.automatic = false, .mode = ControlMode_MSK::simple,
-                                   .wheelWeight = 600});
+    BikeControl_MSK& b =
+        MakeBike({.automatic = false, .mode = ControlMode_MSK::simple, .wheelWeight = 600});
     b.bikeSetting.LimitForwardSpeed = 200;
     Ride(60);
     b.bikeSounds.IdleEngine->SetClip(Generated("BikeIdle"));
@@ -1223,7 +1225,8 @@ TEST_F(BikeHeardTest, AtItsRevLimiterTheMotorHoldsItsPitch) {
         EXPECT_GE(rpms[i], 5200) << "at the limiter, frame " << i;
         EXPECT_LE(rpms[i], 5500) << "at the limiter, frame " << i;
     }
-    const std::vector<std::int16_t> held(mix.begin() + static_cast<std::ptrdiff_t>(from), mix.end());
+    const std::vector<std::int16_t> held(mix.begin() + static_cast<std::ptrdiff_t>(from),
+                                         mix.end());
     const SoundMeasure m(held, 2, mixer->rate());
     const auto pitch = [&](double at) { return m.DominantFrequency(at, at + 0.1, 100, 1000); };
     const double first = pitch(0.2);

@@ -39,9 +39,7 @@ protected:
         onFootGraph = Graph("OnFoot");
         ridingGraph = Graph("Riding");
     }
-    ~VehicleSwitchingTest() override {
-        Time::SetTimeScale(1);
-    }
+    ~VehicleSwitchingTest() override { Time::SetTimeScale(1); }
 
     const AnimatorGraph* Graph(const char* name) {
         AnimatorGraph graph;

@@ -24,21 +24,36 @@ struct NamedKey {
 
 // The keys besides the letters and digits, by the names the game reads them by.
 constexpr std::array<NamedKey, 31> kNamedKeys{{
-    {44, "Space", "space"},           {40, "Enter", "return"},
-    {43, "Tab", "tab"},               {42, "Backspace", "backspace"},
-    {225, "ShiftLeft", "left shift"}, {229, "ShiftRight", "right shift"},
-    {224, "ControlLeft", "left ctrl"}, {228, "ControlRight", "right ctrl"},
-    {226, "AltLeft", "left alt"},     {230, "AltRight", "right alt"},
-    {82, "ArrowUp", "up"},            {81, "ArrowDown", "down"},
-    {80, "ArrowLeft", "left"},        {79, "ArrowRight", "right"},
-    {75, "PageUp", "page up"},        {78, "PageDown", "page down"},
-    {74, "Home", "home"},             {77, "End", "end"},
-    {73, "Insert", "insert"},         {76, "Delete", "delete"},
-    {58, "F1", "f1"},                 {59, "F2", "f2"},
-    {60, "F3", "f3"},                 {61, "F4", "f4"},
-    {62, "F5", "f5"},                 {63, "F6", "f6"},
-    {64, "F7", "f7"},                 {65, "F8", "f8"},
-    {66, "F9", "f9"},                 {67, "F10", "f10"},
+    {44, "Space", "space"},
+    {40, "Enter", "return"},
+    {43, "Tab", "tab"},
+    {42, "Backspace", "backspace"},
+    {225, "ShiftLeft", "left shift"},
+    {229, "ShiftRight", "right shift"},
+    {224, "ControlLeft", "left ctrl"},
+    {228, "ControlRight", "right ctrl"},
+    {226, "AltLeft", "left alt"},
+    {230, "AltRight", "right alt"},
+    {82, "ArrowUp", "up"},
+    {81, "ArrowDown", "down"},
+    {80, "ArrowLeft", "left"},
+    {79, "ArrowRight", "right"},
+    {75, "PageUp", "page up"},
+    {78, "PageDown", "page down"},
+    {74, "Home", "home"},
+    {77, "End", "end"},
+    {73, "Insert", "insert"},
+    {76, "Delete", "delete"},
+    {58, "F1", "f1"},
+    {59, "F2", "f2"},
+    {60, "F3", "f3"},
+    {61, "F4", "f4"},
+    {62, "F5", "f5"},
+    {63, "F6", "f6"},
+    {64, "F7", "f7"},
+    {65, "F8", "f8"},
+    {66, "F9", "f9"},
+    {67, "F10", "f10"},
     {69, "F12", "f12"},
 }};
 // Usages 4…29 are the letters A…Z, 30…38 the digits 1…9 and 39 the digit 0.
@@ -54,8 +69,10 @@ double Direction(const std::set<std::string>& keys, const char* plus, const char
 }  // namespace
 
 std::string KeyNameOfUsage(int usage) {
-    if (usage >= kUsageA && usage <= kUsageZ) return std::string(1, static_cast<char>('A' + usage - kUsageA));
-    if (usage >= kUsage1 && usage < kUsage0) return std::string(1, static_cast<char>('1' + usage - kUsage1));
+    if (usage >= kUsageA && usage <= kUsageZ)
+        return std::string(1, static_cast<char>('A' + usage - kUsageA));
+    if (usage >= kUsage1 && usage < kUsage0)
+        return std::string(1, static_cast<char>('1' + usage - kUsage1));
     if (usage == kUsage0) return "0";
     for (const NamedKey& k : kNamedKeys)
         if (k.usage == usage) return k.name;
@@ -85,7 +102,8 @@ InputNames ShellInput::Names() {
 ShellInput::ShellInput(Engine& engine) : engine_(engine), pointer_(engine) {
     pointer_.onAction = [this](const PointerAction& action) {
         // The on-screen controls are touch controls: the vehicles listen to them from now on.
-        if (action.kind == PointerAction::Kind::press || action.kind == PointerAction::Kind::click) {
+        if (action.kind == PointerAction::Kind::press ||
+            action.kind == PointerAction::Kind::click) {
             Use(ControlModeChoice::touch);
             ApplyControlMode();
         }

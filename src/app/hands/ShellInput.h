@@ -5,7 +5,8 @@
 // fire ("Fire1"), space is "Jump", Q and the wheel swap weapons ("Mouse ScrollWheel"). Inputs are
 // written only when they change, so the game sees the same inputs from the same hands in both
 // shells, and what it sees between frames is exactly what a recording writes down. Keys and pads
-// put the vehicles in their simple control mode; pressing the on-screen controls, in the touch mode.
+// put the vehicles in their simple control mode; pressing the on-screen controls, in the touch
+// mode.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
     enum class Device { keyboard, pad };
     // What a shell adds to a frame from devices of its own (a pad).
     struct Extra {
-        Vector2 stick;       // the left stick, −1…1 each way, past its dead zone
-        bool fire = false;   // the right trigger
-        double look = 0;     // degrees the view turns this frame (the right stick)
+        Vector2 stick;      // the left stick, −1…1 each way, past its dead zone
+        bool fire = false;  // the right trigger
+        double look = 0;    // degrees the view turns this frame (the right stick)
     };
 
     explicit ShellInput(Engine& engine);

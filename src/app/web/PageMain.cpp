@@ -2,11 +2,12 @@
 // (IndexedDB), loads what an earlier visit left there, then starts one play session and runs it
 // from the browser's animation frames: each turn takes the hands' inputs, runs the fixed-step
 // frames the wall clock is due, draws one picture, and writes the profile through to storage
-// at the end of each frame that changed it. Frames keep the session's fixed step, as in the desktop window.
-// The address may ask for the autopilot (?autopilot), to stop after a number of chapters won
+// at the end of each frame that changed it. Frames keep the session's fixed step, as in the desktop
+// window. The address may ask for the autopilot (?autopilot), to stop after a number of chapters
+// won
 // (&chapters=N) and to run the frames as fast as they run instead of at the wall clock's pace
-// (&fast). The mix plays through the browser's OpenAL (Web Audio) from the page's sound files; browsers
-// hold a page's sound until the person first touches, clicks or types, so it starts then.
+// (&fast). The mix plays through the browser's OpenAL (Web Audio) from the page's sound files;
+// browsers hold a page's sound until the person first touches, clicks or types, so it starts then.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,8 +18,8 @@
 #include <string>
 
 #include "app/PlayRun.h"
-#include "app/web/CanvasView.h"
 #include "app/sound/RunSound.h"
+#include "app/web/CanvasView.h"
 #include "app/web/WebInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -37,7 +38,7 @@ constexpr const char* kContentDir = "/content";
 constexpr const char* kSoundsDir = "/sounds";
 constexpr int kMostFramesATurn = 4;
 constexpr double kGiveUpCatchingUp = 0.25;  // seconds behind the wall clock
-constexpr double kFastTurn = 0.05;           // seconds of frames a fast turn runs before drawing
+constexpr double kFastTurn = 0.05;          // seconds of frames a fast turn runs before drawing
 
 struct Page {
     std::unique_ptr<hl::CanvasView> view;
@@ -250,9 +251,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ObjectPlace(const char* path) {
     out = "{\"world\":[" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
           std::to_string(at.z) + "]";
     std::vector<hl::UiElement> elements;
-    hl::UiLayout::Lay(hl::RenderWorld::Of(engine), page.view->width(), page.view->height(), elements);
+    hl::UiLayout::Lay(hl::RenderWorld::Of(engine), page.view->width(), page.view->height(),
+                      elements);
     for (const hl::UiElement& e : elements) {
-        if (e.object != object || e.canvas->renderMode != hl::RenderMode::screenSpaceOverlay) continue;
+        if (e.object != object || e.canvas->renderMode != hl::RenderMode::screenSpaceOverlay)
+            continue;
         const double k = page.view->pixelScale(), h = page.view->height();
         out += ",\"screen\":[" + std::to_string(e.rect.xMin() / k) + "," +
                std::to_string((h - e.rect.yMax()) / k) + "," + std::to_string(e.rect.xMax() / k) +

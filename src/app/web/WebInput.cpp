@@ -22,7 +22,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) Of(user).PressPause();
         return EM_TRUE;
     }
-    if (KeyNameOfCode(e->code).empty()) return EM_FALSE;  // the browser keeps its own keys (F11, Escape, …)
+    if (KeyNameOfCode(e->code).empty())
+        return EM_FALSE;  // the browser keeps its own keys (F11, Escape, …)
     Of(user).Key(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat);
     return EM_TRUE;
 }
@@ -105,7 +106,7 @@ void WebInput::Mouse(int button, bool down, double cssX, double cssY) {
         return;
     }
     hands_.pointer().Down(PointerInput::kMouse, at,
-                  button == 0 ? PointerButton::primary : PointerButton::secondary);
+                          button == 0 ? PointerButton::primary : PointerButton::secondary);
 }
 
 void WebInput::MouseMove(double cssX, double cssY) {

@@ -32,9 +32,10 @@ public:
     void Mouse(int button, bool down, double cssX, double cssY);
     void MouseMove(double cssX, double cssY);
     void Wheel(double deltaY);
-    void Touch(int identifier, int phase, double cssX, double cssY);  // 0 start, 1 move, 2 end, 3 cancel
-    void LetGo();  // the page lost the keyboard: whatever was held is released
-    void PressPause();  // Escape: the game's pause button, or resume while paused
+    void Touch(int identifier, int phase, double cssX,
+               double cssY);  // 0 start, 1 move, 2 end, 3 cancel
+    void LetGo();             // the page lost the keyboard: whatever was held is released
+    void PressPause();        // Escape: the game's pause button, or resume while paused
 
 private:
     [[nodiscard]] Vector2 ToScreen(double cssX, double cssY) const;

@@ -23,15 +23,24 @@ namespace {
 // restart (R) sits on Back, out of the thumb's way.
 std::string PadKey(SDL_GameControllerButton button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "space";
-        case SDL_CONTROLLER_BUTTON_B: return "F";
-        case SDL_CONTROLLER_BUTTON_X: return "C";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "page down";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "page up";
-        case SDL_CONTROLLER_BUTTON_BACK: return "R";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "E";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "G";
-        default: return "";
+        case SDL_CONTROLLER_BUTTON_A:
+            return "space";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "F";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "C";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "page down";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "page up";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "R";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "E";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "G";
+        default:
+            return "";
     }
 }
 
@@ -41,7 +50,9 @@ SdlInput::SdlInput(Engine& engine, Recorder* recorder)
     : engine_(engine), recorder_(recorder), hands_(engine) {
     if (!recorder_) return;
     hands_.onPointer = [this](const PointerAction& action) { recorder_->Pointer(frame(), action); };
-    hands_.onControlMode = [this](ControlModeChoice mode) { recorder_->ControlMode(frame(), mode); };
+    hands_.onControlMode = [this](ControlModeChoice mode) {
+        recorder_->ControlMode(frame(), mode);
+    };
 }
 
 SdlInput::~SdlInput() {
@@ -51,16 +62,24 @@ SdlInput::~SdlInput() {
 std::string SdlInput::KeyName(SDL_Keycode key) {
     // Letters and digits by the key's meaning (the keyboard's layout), the rest by the key: a
     // key without a character carries its USB usage (SDL's scancode) in its code.
-    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
-    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
     if (key & SDLK_SCANCODE_MASK) return KeyNameOfUsage(key & ~SDLK_SCANCODE_MASK);
     switch (key) {
-        case SDLK_SPACE: return KeyNameOfUsage(SDL_SCANCODE_SPACE);
-        case SDLK_RETURN: return KeyNameOfUsage(SDL_SCANCODE_RETURN);
-        case SDLK_TAB: return KeyNameOfUsage(SDL_SCANCODE_TAB);
-        case SDLK_BACKSPACE: return KeyNameOfUsage(SDL_SCANCODE_BACKSPACE);
-        case SDLK_DELETE: return KeyNameOfUsage(SDL_SCANCODE_DELETE);
-        default: return "";
+        case SDLK_SPACE:
+            return KeyNameOfUsage(SDL_SCANCODE_SPACE);
+        case SDLK_RETURN:
+            return KeyNameOfUsage(SDL_SCANCODE_RETURN);
+        case SDLK_TAB:
+            return KeyNameOfUsage(SDL_SCANCODE_TAB);
+        case SDLK_BACKSPACE:
+            return KeyNameOfUsage(SDL_SCANCODE_BACKSPACE);
+        case SDLK_DELETE:
+            return KeyNameOfUsage(SDL_SCANCODE_DELETE);
+        default:
+            return "";
     }
 }
 
@@ -110,8 +129,9 @@ void SdlInput::Handle(const SDL_Event& event) {
                 return;
             }
             hands_.pointer().Down(PointerInput::kMouse, at,
-                          event.button.button == SDL_BUTTON_LEFT ? PointerButton::primary
-                                                                 : PointerButton::secondary);
+                                  event.button.button == SDL_BUTTON_LEFT
+                                      ? PointerButton::primary
+                                      : PointerButton::secondary);
             return;
         }
         case SDL_MOUSEMOTION:
@@ -120,7 +140,8 @@ void SdlInput::Handle(const SDL_Event& event) {
             return;
         case SDL_MOUSEWHEEL:
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
-            hands_.Wheel(event.wheel.y * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1));
+            hands_.Wheel(event.wheel.y *
+                         (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1));
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -50,8 +50,8 @@ private:
     WindowPlayOptions options_;
     std::ostream& out_;
     std::unique_ptr<SdlInput> input_;
-    double nextFrame_ = 0;   // wall-clock seconds at which the next frame is due
-    int undrawn_ = 0;        // frames run since the last picture, while catching up
+    double nextFrame_ = 0;  // wall-clock seconds at which the next frame is due
+    int undrawn_ = 0;       // frames run since the last picture, while catching up
 };
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set and not empty).

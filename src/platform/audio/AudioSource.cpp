@@ -2,12 +2,11 @@
 // stays under its length, or until Stop when it loops.
 #include "platform/audio/AudioSource.h"
 
-#include "platform/audio/AudioWorld.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "platform/audio/AudioWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 

@@ -92,8 +92,8 @@ private:
     mutable std::vector<OneShot> oneShots_;
     std::uint64_t playSerial_ = 0;
     std::uint64_t oneShotSerial_ = 0;
-    double tracedVolume_ = -1;     // the volume the trace last showed; -1: none yet
-    bool volumeNoted_ = false;     // AudioWorld holds this source for the frame's end
+    double tracedVolume_ = -1;  // the volume the trace last showed; -1: none yet
+    bool volumeNoted_ = false;  // AudioWorld holds this source for the frame's end
     LiveSlot slot_;
 };
 

@@ -15,9 +15,10 @@ namespace hl {
 
 template <class T>
 [[nodiscard]] T* At(std::vector<T>& list, long long index, std::string_view what) {
-    if (index >= 0 && static_cast<std::size_t>(index) < list.size()) return &list[static_cast<std::size_t>(index)];
-    Engine::current().trace().Warning(std::string(what) + ": index " + std::to_string(index) + " is outside a list of " +
-                                      std::to_string(list.size()));
+    if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+        return &list[static_cast<std::size_t>(index)];
+    Engine::current().trace().Warning(std::string(what) + ": index " + std::to_string(index) +
+                                      " is outside a list of " + std::to_string(list.size()));
     return nullptr;
 }
 

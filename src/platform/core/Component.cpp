@@ -40,9 +40,9 @@ void Component::SetEnabled(bool enabled) {
     // As with activation, building a scene or a copy is not an event; a loaded one's changes are.
     if (engine && engine->trace().enabled() && gameObject_ && gameObject_->scene() &&
         gameObject_->scene()->isLoaded())
-        engine->trace().Emit("enabled", {{"path", gameObject_->path()},
-                                         {"component", type().name},
-                                         {"value", enabled}});
+        engine->trace().Emit(
+            "enabled",
+            {{"path", gameObject_->path()}, {"component", type().name}, {"value", enabled}});
     if (enabled && !live_ && gameObject_ && gameObject_->activeInHierarchy()) {
         live_ = true;
         OnEnable();

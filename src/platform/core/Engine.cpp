@@ -106,8 +106,9 @@ void Engine::Frame(double realSeconds) {
 }
 
 bool Engine::HasPendingWork() const {
-    return progressNoted_ || scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 || !loads_.empty() ||
-           !startQueue_.empty() || !destroyQueue_.empty() || !delayedDestroys_.empty() ||
+    return progressNoted_ || scheduler_.liveRoutines() > 0 || scheduler_.pendingCalls() > 0 ||
+           !loads_.empty() || !startQueue_.empty() || !destroyQueue_.empty() ||
+           !delayedDestroys_.empty() ||
            std::any_of(systems_.begin(), systems_.end(), [](System* s) { return s->Busy(); });
 }
 

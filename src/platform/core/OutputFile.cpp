@@ -19,9 +19,9 @@ OutputFile::OutputFile(const std::filesystem::path& file, Mode mode, bool follow
     fd_ = ::open(file.c_str(), flags, 0644);
     if (fd_ < 0) {
         const int error = errno;
-        throw std::runtime_error(std::string(what) + " " + file.string() + ": " +
-                                 (error == ELOOP && !followLinks ? "it is a symbolic link"
-                                                                 : std::strerror(error)));
+        throw std::runtime_error(
+            std::string(what) + " " + file.string() + ": " +
+            (error == ELOOP && !followLinks ? "it is a symbolic link" : std::strerror(error)));
     }
 }
 

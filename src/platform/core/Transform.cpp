@@ -63,7 +63,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 scale = localScale_;
-    for (const Transform* p = parent(); p; p = p->parent()) scale = Vector3::Scale(scale, p->localScale_);
+    for (const Transform* p = parent(); p; p = p->parent())
+        scale = Vector3::Scale(scale, p->localScale_);
     return scale;
 }
 

@@ -37,8 +37,9 @@ public:
         Frame& frame = stack_.back();
         frame.key = std::move(k);
         if (frame.value->contains(frame.key))
-            issues_.push_back({file_, Pointer(), "the key " + JsonChecker::Quoted(frame.key) +
-                                                     " is given more than once in this object"});
+            issues_.push_back({file_, Pointer(),
+                               "the key " + JsonChecker::Quoted(frame.key) +
+                                   " is given more than once in this object"});
         return true;
     }
 
@@ -87,9 +88,9 @@ private:
 
     bool Open(json value) {
         if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-            issues_.push_back(
-                {file_, Pointer(true),
-                 fmt::format("arrays and objects nest more than {} levels deep here", kMaxJsonDepth)});
+            issues_.push_back({file_, Pointer(true),
+                               fmt::format("arrays and objects nest more than {} levels deep here",
+                                           kMaxJsonDepth)});
             return false;
         }
         json* slot = Slot();
@@ -129,12 +130,12 @@ private:
     // The line and column (both from 1) of the character at a byte offset.
     [[nodiscard]] std::pair<std::size_t, std::size_t> LineAndColumn(std::size_t offset) const {
         const std::string_view before = text_.substr(0, std::min(offset, text_.size()));
-        const std::size_t line = 1 + static_cast<std::size_t>(
-                                         std::count(before.begin(), before.end(), '\n'));
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
         const std::size_t lineStart = before.rfind('\n');
         const std::size_t column =
-            1 + (lineStart == std::string_view::npos ? before.size()
-                                                     : before.size() - lineStart - 1);
+            1 +
+            (lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1);
         return {line, column};
     }
 

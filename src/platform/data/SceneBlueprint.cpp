@@ -11,8 +11,7 @@ namespace hl {
 SceneBlueprint SceneBlueprint::FromFile(const std::filesystem::path& file) {
     const std::optional<std::string> text = ReadSceneText(file);
     if (!text) throw SceneFileError({{file.string(), "", "cannot read the file"}});
-    return Compile(ParseSceneText(*text, file.string()), file, file.string(),
-                   file.stem().string());
+    return Compile(ParseSceneText(*text, file.string()), file, file.string(), file.stem().string());
 }
 
 SceneBlueprint SceneBlueprint::FromText(std::string_view text, std::string fileLabel,

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <utility>
 #include <fstream>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/data/JsonChecker.h"
 #include "platform/data/JsonText.h"
@@ -174,16 +174,18 @@ void SceneComposer::ComposeFile(json document, const Source& source, json& targe
                                 const std::string& at) {
     const bool isRoot = &source == &root_;
     if (!document.is_object()) {
-        Report(source, "", "expected an object with \"include\", \"assets\", \"objects\" and "
-                           "\"templates\", got " + JsonChecker::Describe(document));
+        Report(source, "",
+               "expected an object with \"include\", \"assets\", \"objects\" and "
+               "\"templates\", got " +
+                   JsonChecker::Describe(document));
         return;
     }
     json& out = scene_.document;
     // Included files come first, in order, then the file's own parts.
     if (const auto it = document.find("include"); it != document.end()) {
         if (!it->is_array()) {
-            Report(source, "/include", "expected a list of files to include, got " +
-                                           JsonChecker::Describe(*it));
+            Report(source, "/include",
+                   "expected a list of files to include, got " + JsonChecker::Describe(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i)
                 IncludeInto((*it)[i], source, Index("/include", i), target, at);
@@ -226,8 +228,8 @@ void SceneComposer::AddAssets(json& assets, const Source& source) {
             if (&source == &root_ && list.is_null()) {
                 list = std::move(it.value());  // the validator says what is wrong with it
             } else {
-                Report(source, pointer, "expected a list of " + it.key() + ", got " +
-                                            JsonChecker::Describe(*it));
+                Report(source, pointer,
+                       "expected a list of " + it.key() + ", got " + JsonChecker::Describe(*it));
             }
             continue;
         }
@@ -271,8 +273,9 @@ void SceneComposer::ComposeObject(json& list, std::size_t index, const Source& s
     const auto children = node.find("children");
     if (children == node.end() || !children->is_array()) return;
     if (depth_ >= SceneBlueprint::kMaxObjectDepth && !children->empty()) {
-        Report(source, pointer + "/children",
-               fmt::format("objects nest more than {} levels deep", SceneBlueprint::kMaxObjectDepth));
+        Report(
+            source, pointer + "/children",
+            fmt::format("objects nest more than {} levels deep", SceneBlueprint::kMaxObjectDepth));
         children->clear();
         return;
     }
@@ -287,14 +290,15 @@ void SceneComposer::ComposeObject(json& list, std::size_t index, const Source& s
 void SceneComposer::IncludeInto(const json& path, const Source& from, const std::string& pointer,
                                 json& target, const std::string& at) {
     if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
-        Report(from, pointer, "expected the path of a scene file to include, got " +
-                                  JsonChecker::Describe(path));
+        Report(from, pointer,
+               "expected the path of a scene file to include, got " + JsonChecker::Describe(path));
         return;
     }
     const std::filesystem::path relative(path.get<std::string>());
     if (relative.has_root_path()) {
-        Report(from, pointer, "an included file is named relative to the including file, got " +
-                                  JsonChecker::Quoted(path.get<std::string>()));
+        Report(from, pointer,
+               "an included file is named relative to the including file, got " +
+                   JsonChecker::Quoted(path.get<std::string>()));
         return;
     }
     Source source;
@@ -302,8 +306,9 @@ void SceneComposer::IncludeInto(const json& path, const Source& from, const std:
     source.label =
         (std::filesystem::path(from.label).parent_path() / relative).lexically_normal().string();
     if (!IsInside(source.path, contentRoot_)) {
-        Report(from, pointer, JsonChecker::Quoted(path.get<std::string>()) +
-                                  " lies outside the content folder " + contentRoot_.string());
+        Report(from, pointer,
+               JsonChecker::Quoted(path.get<std::string>()) + " lies outside the content folder " +
+                   contentRoot_.string());
         return;
     }
     if (const auto cycle = std::find(including_.begin(), including_.end(), source.path);
@@ -400,16 +405,18 @@ void SceneComposer::ApplyObjectOverrides(json& object, const json& overrides, co
             Record(Segment(at, key), site.source, place);
         } else if (key == "set") {
             if (!value.is_object()) {
-                Report(site.source, place, "expected an object of fields by component type, got " +
-                                               JsonChecker::Describe(value));
+                Report(site.source, place,
+                       "expected an object of fields by component type, got " +
+                           JsonChecker::Describe(value));
                 continue;
             }
             json& components = object["components"];
             for (auto set = value.begin(); set != value.end(); ++set) {
                 const std::string typePlace = Segment(place, set.key());
                 if (!set->is_object()) {
-                    Report(site.source, typePlace,
-                           "expected an object of field values, got " + JsonChecker::Describe(*set));
+                    Report(
+                        site.source, typePlace,
+                        "expected an object of field values, got " + JsonChecker::Describe(*set));
                     continue;
                 }
                 std::size_t matches = 0, which = 0;
@@ -440,8 +447,9 @@ void SceneComposer::ApplyObjectOverrides(json& object, const json& overrides, co
             }
         } else if (key == "children" && top) {
             if (!value.is_object()) {
-                Report(site.source, place, "expected an object of overrides by path, got " +
-                                               JsonChecker::Describe(value));
+                Report(
+                    site.source, place,
+                    "expected an object of overrides by path, got " + JsonChecker::Describe(value));
                 continue;
             }
             for (auto child = value.begin(); child != value.end(); ++child) {
@@ -469,8 +477,10 @@ void SceneComposer::ApplyObjectOverrides(json& object, const json& overrides, co
                         }
                     }
                     if (!next && missing.empty()) missing = "no child ";
-                    if (missing.empty()) target = next;
-                    else missing += JsonChecker::Quoted(step);
+                    if (missing.empty())
+                        target = next;
+                    else
+                        missing += JsonChecker::Quoted(step);
                 }
                 if (!missing.empty()) {
                     Report(site.source, Segment(place, child.key()),
@@ -481,14 +491,14 @@ void SceneComposer::ApplyObjectOverrides(json& object, const json& overrides, co
                                      targetAt);
             }
         } else {
-            Report(site.source, place, "unknown key " + JsonChecker::Quoted(key) +
-                                           (top ? " in an instance" : " in an object override"));
+            Report(site.source, place,
+                   "unknown key " + JsonChecker::Quoted(key) +
+                       (top ? " in an instance" : " in an object override"));
         }
     }
 }
 
-void SceneComposer::Report(const Source& source, const std::string& pointer,
-                           std::string message) {
+void SceneComposer::Report(const Source& source, const std::string& pointer, std::string message) {
     issues_.push_back({source.label, pointer, std::move(message)});
 }
 

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <nlohmann/json.hpp>
-#include <string>
 #include <vector>
 
 #include "platform/data/SceneIssue.h"
@@ -84,8 +84,8 @@ private:
                      const std::string& at, bool objects);
     void ComposeObject(json& list, std::size_t index, const Source& source,
                        const std::string& pointer, const std::string& at);
-    void IncludeInto(const json& path, const Source& from, const std::string& pointer,
-                     json& target, const std::string& at);
+    void IncludeInto(const json& path, const Source& from, const std::string& pointer, json& target,
+                     const std::string& at);
     void AddAssets(json& assets, const Source& source);
     void Expand(Site& site);
     void ApplyOverrides(json& copy, const json& instance, const Site& site);

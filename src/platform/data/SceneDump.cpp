@@ -14,7 +14,9 @@ json Numbers(const double* n, int count) {
     return out;
 }
 
-json ColorJson(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+json ColorJson(const Color& c) {
+    return json::array({c.r, c.g, c.b, c.a});
+}
 
 template <class Variant>
 json ArgumentJson(const Variant& argument) {
@@ -34,7 +36,8 @@ json ArgumentJson(const Variant& argument) {
 json AssetsJson(const SceneAssets& assets) {
     json out = json::object();
     json& audio = out["audio"] = json::array();
-    for (const AudioClip& a : assets.audio) audio.push_back({{"name", a.name}, {"length", a.length}});
+    for (const AudioClip& a : assets.audio)
+        audio.push_back({{"name", a.name}, {"length", a.length}});
     json& sprites = out["sprites"] = json::array();
     for (const Sprite& s : assets.sprites)
         sprites.push_back({{"name", s.name},
@@ -52,8 +55,9 @@ json AssetsJson(const SceneAssets& assets) {
     for (const AnimationClip& a : assets.animations) {
         json events = json::array();
         for (const AnimationEvent& e : a.events)
-            events.push_back(
-                {{"time", e.time}, {"function", e.function}, {"argument", ArgumentJson(e.argument)}});
+            events.push_back({{"time", e.time},
+                              {"function", e.function},
+                              {"argument", ArgumentJson(e.argument)}});
         animations.push_back(
             {{"name", a.name}, {"length", a.length}, {"loop", a.loop}, {"events", events}});
     }
@@ -94,10 +98,10 @@ public:
             json components = json::array();
             for (std::uint32_t k = 0; k < o.componentCount; ++k) {
                 const SceneBlueprint::ComponentSpec& c = bp_.components_[o.firstComponent + k];
-                components.push_back({{"type", std::string(c.type->name)},
-                                      {"enabled", c.enabled},
-                                      {"fields", Fields(c.firstValue, c.valueCount,
-                                                        c.type->AllFields())}});
+                components.push_back(
+                    {{"type", std::string(c.type->name)},
+                     {"enabled", c.enabled},
+                     {"fields", Fields(c.firstValue, c.valueCount, c.type->AllFields())}});
             }
             objects.push_back(
                 {{"name", o.name},
@@ -112,7 +116,8 @@ public:
                  {"scale", json::array({o.scale.x, o.scale.y, o.scale.z})},
                  {"components", components}});
         }
-        return {{"scene", bp_.sceneName_}, {"assets", AssetsJson(bp_.assets_)}, {"objects", objects}};
+        return {
+            {"scene", bp_.sceneName_}, {"assets", AssetsJson(bp_.assets_)}, {"objects", objects}};
     }
 
 private:
@@ -153,7 +158,8 @@ private:
                 return bp_.strings_[static_cast<std::size_t>(v.integer)];
             case ValueKind::List: {
                 json out = json::array();
-                for (std::uint32_t i = 0; i < v.count; ++i) out.push_back(Value(bp_.values_[v.first + i]));
+                for (std::uint32_t i = 0; i < v.count; ++i)
+                    out.push_back(Value(bp_.values_[v.first + i]));
                 return out;
             }
             case ValueKind::Record:
@@ -163,7 +169,8 @@ private:
             case ValueKind::ComponentRef:
                 return Reference(v.integer, v.component);
             case ValueKind::Asset:
-                return v.integer == SceneBlueprint::kNull ? json() : json(AssetName(type.asset, v.integer));
+                return v.integer == SceneBlueprint::kNull ? json()
+                                                          : json(AssetName(type.asset, v.integer));
             case ValueKind::Vector2:
                 return Numbers(v.numbers, 2);
             case ValueKind::Vector3:
@@ -175,12 +182,12 @@ private:
             case ValueKind::Binding: {
                 const SceneBlueprint::BindingSpec& b =
                     bp_.bindings_[static_cast<std::size_t>(v.integer)];
-                return {{"target", json::array({b.targetObject, b.targetComponent})},
-                        {"method", b.method},
-                        {"argument", ArgumentJson(b.argument)},
-                        {"argumentObject", b.argumentObject == SceneBlueprint::kNone
-                                               ? json()
-                                               : json(b.argumentObject)}};
+                return {
+                    {"target", json::array({b.targetObject, b.targetComponent})},
+                    {"method", b.method},
+                    {"argument", ArgumentJson(b.argument)},
+                    {"argumentObject",
+                     b.argumentObject == SceneBlueprint::kNone ? json() : json(b.argumentObject)}};
             }
         }
         return nullptr;
@@ -190,11 +197,16 @@ private:
         const auto i = static_cast<std::size_t>(index);
         const SceneAssets& a = bp_.assets_;
         switch (kind) {
-            case AssetKind::AudioClip: return a.audio[i].name;
-            case AssetKind::Sprite: return a.sprites[i].name;
-            case AssetKind::Material: return a.materials[i].name;
-            case AssetKind::AnimationClip: return a.animations[i].name;
-            case AssetKind::AnimatorGraph: return a.graphs[i].name;
+            case AssetKind::AudioClip:
+                return a.audio[i].name;
+            case AssetKind::Sprite:
+                return a.sprites[i].name;
+            case AssetKind::Material:
+                return a.materials[i].name;
+            case AssetKind::AnimationClip:
+                return a.animations[i].name;
+            case AssetKind::AnimatorGraph:
+                return a.graphs[i].name;
         }
         return {};
     }
@@ -202,6 +214,8 @@ private:
     const SceneBlueprint& bp_;
 };
 
-json DumpBlueprint(const SceneBlueprint& blueprint) { return SceneDumper(blueprint).Dump(); }
+json DumpBlueprint(const SceneBlueprint& blueprint) {
+    return SceneDumper(blueprint).Dump();
+}
 
 }  // namespace hl

@@ -741,8 +741,8 @@ bool SceneValidator::ResolveNames(std::string_view whole, std::string_view rest,
                 where = ambiguous ? "more than one template " : "no template ";
             else {
                 // The path so far, or for a relative path still at its start, the object's name.
-                std::string_view parent = whole.substr(
-                    0, static_cast<std::size_t>(name.data() - whole.data()) - 1);
+                std::string_view parent =
+                    whole.substr(0, static_cast<std::size_t>(name.data() - whole.data()) - 1);
                 if (parent.find_first_not_of("./") == std::string_view::npos)
                     parent = blueprint_.objects_[at].name;
                 where = JsonChecker::Quoted(parent) +

@@ -133,22 +133,20 @@ void ReadClipLengths(std::vector<AudioClip>& clips,
             if (const std::optional<double> seconds = ClipSeconds(ClipFile(*sounds, clip), why))
                 clip.length = *seconds;
             else
-                issues.push_back({sceneFile, "/assets/audio",
-                                  "clip \"" + clip.name + "\": " + why});
+                issues.push_back(
+                    {sceneFile, "/assets/audio", "clip \"" + clip.name + "\": " + why});
         } else if (clip.length <= 0) {
-            issues.push_back(
-                {sceneFile, "/assets/audio",
-                 "clip \"" + clip.name + "\" has no sound file (" +
-                     (sounds ? ClipFile(*sounds, clip).string()
-                             : std::string("no sounds folder for this content")) +
-                     ") and no length"});
+            issues.push_back({sceneFile, "/assets/audio",
+                              "clip \"" + clip.name + "\" has no sound file (" +
+                                  (sounds ? ClipFile(*sounds, clip).string()
+                                          : std::string("no sounds folder for this content")) +
+                                  ") and no length"});
         }
     }
 }
 
-void FindClipsWithoutFiles(const std::vector<AudioClip>& clips,
-                           const std::filesystem::path& sounds, const std::string& sceneFile,
-                           std::vector<SceneIssue>& issues) {
+void FindClipsWithoutFiles(const std::vector<AudioClip>& clips, const std::filesystem::path& sounds,
+                           const std::string& sceneFile, std::vector<SceneIssue>& issues) {
     for (const AudioClip& clip : clips) {
         std::error_code ec;
         if (!std::filesystem::exists(ClipFile(sounds, clip), ec))

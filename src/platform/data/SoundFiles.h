@@ -18,7 +18,8 @@
 
 namespace hl {
 
-[[nodiscard]] std::optional<std::filesystem::path> SoundsOf(const std::filesystem::path& contentDir);
+[[nodiscard]] std::optional<std::filesystem::path> SoundsOf(
+    const std::filesystem::path& contentDir);
 
 // Seconds of sound in a 16-bit PCM wave file, from its header; null with the reason in `error`
 // when the file is missing or not such a file.
@@ -42,8 +43,7 @@ void ReadClipLengths(std::vector<AudioClip>& clips,
                      const std::string& sceneFile, std::vector<SceneIssue>& issues);
 
 // The clips of a scene that the sounds folder has no file for: nothing makes them.
-void FindClipsWithoutFiles(const std::vector<AudioClip>& clips,
-                           const std::filesystem::path& sounds, const std::string& sceneFile,
-                           std::vector<SceneIssue>& issues);
+void FindClipsWithoutFiles(const std::vector<AudioClip>& clips, const std::filesystem::path& sounds,
+                           const std::string& sceneFile, std::vector<SceneIssue>& issues);
 
 }  // namespace hl

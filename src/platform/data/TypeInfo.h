@@ -3,8 +3,8 @@
 // overrides, so the frame loop visits only those.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>

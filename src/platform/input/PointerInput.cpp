@@ -113,7 +113,8 @@ void PointerInput::Down(int id, Vector2 point, PointerButton button) {
         return;
     }
     GameObject& object = *hit->object;
-    if (TouchStick* stick = object.GetComponent<TouchStick>(); stick && stick->isActiveAndEnabled()) {
+    if (TouchStick* stick = object.GetComponent<TouchStick>();
+        stick && stick->isActiveAndEnabled()) {
         if (stick->IsPressable() && !stick->isHeld()) {
             Tell(PointerAction::Kind::press, object);
             if (stick->Press()) {
@@ -268,7 +269,8 @@ void PointerInput::BeginFrame() {
     SetHover(hit ? hit->object : nullptr);
     // A button pressed by the mouse shows pressed only while the mouse is over it.
     if (auto it = pointers_.find(kMouse); it != pointers_.end())
-        if (Button* b = it->second.pressed.get()) b->pointer.pressed = hit && hit->object == &b->gameObject();
+        if (Button* b = it->second.pressed.get())
+            b->pointer.pressed = hit && hit->object == &b->gameObject();
 }
 
 void PointerInput::SetHover(GameObject* object) {
@@ -294,7 +296,8 @@ bool PointerInput::HoldsWorld(int id) const {
 Vector2 PointerInput::StickTilt() const {
     Vector2 sum;
     for (const auto& [id, pointer] : pointers_)
-        if (const TouchStick* stick = pointer.stick.get(); stick && stick->isHeld()) sum += stick->tilt();
+        if (const TouchStick* stick = pointer.stick.get(); stick && stick->isHeld())
+            sum += stick->tilt();
     return {std::clamp(sum.x, -1.0, 1.0), std::clamp(sum.y, -1.0, 1.0)};
 }
 

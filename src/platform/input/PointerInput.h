@@ -85,10 +85,10 @@ private:
         Ref<Slider> slider;  // an interactable slider pressed: the pointer sets its value
         Rect sliderRect;     // where it lies on the screen
         Ref<TouchStick> stick;
-        Rect stickRect;          // the pad on the screen
-        double stickScale = 1;   // screen pixels per reference unit
-        Vector2 scrollStart;  // the view's normalized position at the press
-        Vector2 overflow;     // screen pixels of the content that do not fit the view
+        Rect stickRect;         // the pad on the screen
+        double stickScale = 1;  // screen pixels per reference unit
+        Vector2 scrollStart;    // the view's normalized position at the press
+        Vector2 overflow;       // screen pixels of the content that do not fit the view
     };
 
     // The UI laid out for the screen, and the element under a point with the camera showing it.

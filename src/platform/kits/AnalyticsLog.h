@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/core/OutputFile.h"
-
 #include "platform/core/Trace.h"
 
 namespace hl {

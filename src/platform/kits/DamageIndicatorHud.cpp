@@ -60,7 +60,6 @@ void DamageIndicatorHud::ShowHealth() {
         fill->SetFillAmount(maxHealth_ > 0 ? health_ / maxHealth_ : 0);
 }
 
-
 HL_REFLECT(DamageIndicatorHud, Component) {
     HL_FIELDS(healthFill, hitFlash);
 }

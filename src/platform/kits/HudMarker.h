@@ -19,8 +19,8 @@ class HudMarker final : public Component {
 
     void LateUpdate() override;
 
-    Ref<GameObject> target;  // none: the marker's own object
-    Ref<GameObject> icon;    // a UI object under a screen-space canvas
+    Ref<GameObject> target;   // none: the marker's own object
+    Ref<GameObject> icon;     // a UI object under a screen-space canvas
     Vector3 offset{0, 2, 0};  // world metres from the target's position
 };
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -231,7 +231,7 @@ struct PhysicsWorld::Impl {
         Vector3 seenScale = Vector3::one;
         std::uint64_t placedVersion = 0;
         Vector3 placedCenter = Vector3::zero;
-        Pose local;                                 // a solid child's pose in its body's frame
+        Pose local;  // a solid child's pose in its body's frame
     };
     struct BodySlot {
         Rigidbody* body = nullptr;  // valid while serial != 0
@@ -528,8 +528,8 @@ struct PhysicsWorld::Impl {
             if (rb.movePosition_) target.position = *rb.movePosition_;
             if (rb.moveRotation_) target.rotation = *rb.moveRotation_;
             // Code that places the body or sets its velocity wakes it.
-            if (rb.sleeping_ && (!Near(target, s.written) || NonZero(rb.velocity) ||
-                                 NonZero(rb.angularVelocity)))
+            if (rb.sleeping_ &&
+                (!Near(target, s.written) || NonZero(rb.velocity) || NonZero(rb.angularVelocity)))
                 rb.sleeping_ = false;
             if (rb.sleeping_) {
                 r.setLinearVelocity(btVector3(0, 0, 0));
@@ -562,8 +562,7 @@ struct PhysicsWorld::Impl {
         v *= std::max(0.0, 1 - rb.drag * dt);
         v = Scaled(v, r.getLinearFactor());
         const Vector3 angularImpulse = rb.torque_ * dt + rb.angularImpulse_;
-        Vector3 w = rb.angularVelocity + rb.angularVelocityChange_ +
-                    rb.angularAcceleration_ * dt +
+        Vector3 w = rb.angularVelocity + rb.angularVelocityChange_ + rb.angularAcceleration_ * dt +
                     FromBt(r.getInvInertiaTensorWorld() * ToBt(angularImpulse));
         w *= std::max(0.0, 1 - rb.angularDrag * dt);
         w = Scaled(w, r.getAngularFactor());
@@ -1128,17 +1127,14 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         : world(world), origin(origin), unit(unit), reach(reach) {
         const btVector3 direction = ToBt(unit);
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0)
-                                           ? btScalar(BT_LARGE_FLOAT)
-                                           : btScalar(1) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
         }
         m_lambda_max = static_cast<btScalar>(reach);
     }
 
-    void Run() {
-        world.broadphase->rayTest(ToBt(origin), ToBt(origin + unit * reach), *this);
-    }
+    void Run() { world.broadphase->rayTest(ToBt(origin), ToBt(origin + unit * reach), *this); }
 
     bool process(const btBroadphaseProxy* proxy) override {
         const int group = proxy->m_collisionFilterGroup;
@@ -1213,15 +1209,15 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     double reach;
     int layerMask = Physics::kAllLayers;
     bool triggers = false;
-    int skipBody = -1;                     // the colliders of this body slot are passed over
+    int skipBody = -1;                       // the colliders of this body slot are passed over
     const GameObject* skipObject = nullptr;  // and so are those on this object
     const GameObject* skipUnder = nullptr;   // and those on this object or anything under it
     std::vector<Hit>* hits = nullptr;
     Hit nearest;
 };
 
-PhysicsWorld::Impl::RayWalk PhysicsWorld::Impl::Walk(const Vector3& origin, const Vector3& direction,
-                                                     double maxDistance) {
+PhysicsWorld::Impl::RayWalk PhysicsWorld::Impl::Walk(const Vector3& origin,
+                                                     const Vector3& direction, double maxDistance) {
     SyncStructure();
     return RayWalk(*this, origin, direction / direction.magnitude(),
                    std::min(maxDistance, kMaximumRayLength));

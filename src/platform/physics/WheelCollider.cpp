@@ -177,9 +177,9 @@ void WheelCollider::Step(double dt, const Vector3& gravity) {
     // sank below the ground's surface (a vehicle dropped onto its body) still finds the ground its
     // tyre reaches out of, which a ray from inside the ground would miss.
     RaycastHit ground;
-    const bool found =
-        world_ && world_->GroundRaycast(top + up * r, -up, travel + 2 * r,
-                                        Physics::kDefaultRaycastLayers, body, &gameObject(), ground);
+    const bool found = world_ && world_->GroundRaycast(top + up * r, -up, travel + 2 * r,
+                                                       Physics::kDefaultRaycastLayers, body,
+                                                       &gameObject(), ground);
     if (!found) {
         Unground();
         angularVelocity_ = omega;

@@ -54,7 +54,8 @@ ProfileLock::ProfileLock(const std::filesystem::path& storeFile)
                     storeFile.string(), holder));
             fail(std::strerror(error));
         }
-        struct stat locked {}, named {};
+        struct stat locked {
+        }, named{};
         if (::fstat(fd, &locked) == 0 && ::stat(file_.c_str(), &named) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             const std::string pid = std::to_string(::getpid());

@@ -210,8 +210,8 @@ void SqlitePrefStore::LengthenLog() const {
     const std::string log = file_.string() + "-wal";
     const int fd = ::open(log.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return;
-    const off_t length =
-        kLogHeaderBytes + static_cast<off_t>(kCheckpointFrames) * (kLogFrameHeaderBytes + pageSize_);
+    const off_t length = kLogHeaderBytes +
+                         static_cast<off_t>(kCheckpointFrames) * (kLogFrameHeaderBytes + pageSize_);
     struct stat status {};
     if (::fstat(fd, &status) == 0 && status.st_size < length) {
         const std::vector<char> zeros(static_cast<std::size_t>(length - status.st_size));

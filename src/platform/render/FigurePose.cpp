@@ -42,10 +42,14 @@ constexpr double kTeleportSpeed = 60;
 
 [[nodiscard]] AvatarIKGoal GoalOf(FigureLimb limb) {
     switch (limb) {
-        case FigureLimb::leftFoot: return AvatarIKGoal::LeftFoot;
-        case FigureLimb::rightFoot: return AvatarIKGoal::RightFoot;
-        case FigureLimb::leftHand: return AvatarIKGoal::LeftHand;
-        case FigureLimb::rightHand: break;
+        case FigureLimb::leftFoot:
+            return AvatarIKGoal::LeftFoot;
+        case FigureLimb::rightFoot:
+            return AvatarIKGoal::RightFoot;
+        case FigureLimb::leftHand:
+            return AvatarIKGoal::LeftHand;
+        case FigureLimb::rightHand:
+            break;
     }
     return AvatarIKGoal::RightHand;
 }
@@ -211,9 +215,9 @@ void FigurePose::ReadConditions(double deltaTime) {
         const double raw = step.magnitude() / deltaTime;
         if (raw < kTeleportSpeed) {
             speed_ += (raw - speed_) * speedShare_;
-            phase_ = std::fmod(phase_ + 2 * Mathf::PI * step.magnitude() /
-                                            std::max(strideLength, 0.01),
-                               2 * Mathf::PI);
+            phase_ =
+                std::fmod(phase_ + 2 * Mathf::PI * step.magnitude() / std::max(strideLength, 0.01),
+                          2 * Mathf::PI);
         }
     }
     lastPosition_ = position;
@@ -315,7 +319,8 @@ void FigurePose::ApplyPose() {
         slot.posed = BlendToward(slot.posed, goal, share);
         if (ApartFromRest(slot.posed, goal)) atRest = false;
         const double swung = targetSwing_[i] * swing;
-        part->SetLocalRotation(swung == 0 ? slot.posed : slot.posed * Quaternion::Euler(swung, 0, 0));
+        part->SetLocalRotation(swung == 0 ? slot.posed
+                                          : slot.posed * Quaternion::Euler(swung, 0, 0));
     }
     Reach(share);
 
@@ -324,8 +329,7 @@ void FigurePose::ApplyPose() {
     const Vector3 placeGoal = bodyRestPosition_ + bodyOffset;
     const Quaternion turned = BlendToward(own.localRotation(), bodyGoal, share);
     const Vector3 placed = Vector3::Lerp(own.localPosition(), placeGoal, share);
-    if (ApartFromRest(turned, bodyGoal) ||
-        Vector3::Distance(placed, placeGoal) > kRestMetres)
+    if (ApartFromRest(turned, bodyGoal) || Vector3::Distance(placed, placeGoal) > kRestMetres)
         atRest = false;
     own.SetLocalRotation(turned);
     own.SetLocalPosition(placed);
@@ -339,8 +343,7 @@ void FigurePose::Reach(double share) {
         Transform* part = slot < 0 ? nullptr : slots_[static_cast<std::size_t>(slot)].part.get();
         if (!part) continue;
         const AvatarIKGoal goal = GoalOf(reaches[i].limb);
-        const double weight =
-            animator ? Mathf::Clamp01(animator->GetIKPositionWeight(goal)) : 0.0;
+        const double weight = animator ? Mathf::Clamp01(animator->GetIKPositionWeight(goal)) : 0.0;
         reachBlend_[i] += (weight - reachBlend_[i]) * share;
         if (reachBlend_[i] < 1e-4) continue;
         const Vector3 toGoal = animator->GetIKPosition(goal) - part->position();
@@ -356,7 +359,8 @@ void FigurePose::Reach(double share) {
 }
 
 void FigurePose::FollowAttachments() {
-    if (attachmentPlaces_.size() != attachments.size()) attachmentPlaces_.resize(attachments.size());
+    if (attachmentPlaces_.size() != attachments.size())
+        attachmentPlaces_.resize(attachments.size());
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         const FigureAttachment& a = attachments[i];
         Transform* item = a.item.get();
@@ -364,9 +368,10 @@ void FigurePose::FollowAttachments() {
         if (!item || !part) continue;
         AttachmentPlace& placed = attachmentPlaces_[i];
         if (placed.part == part && placed.item == item &&
-            placed.partVersion == part->poseVersion() && placed.itemVersion == item->poseVersion() &&
-            std::memcmp(&placed.position, &a.position, sizeof(Vector3)) == 0 &&
-            placed.turn.known && std::memcmp(&placed.turn.angles, &a.angles, sizeof(Vector3)) == 0)
+            placed.partVersion == part->poseVersion() &&
+            placed.itemVersion == item->poseVersion() &&
+            std::memcmp(&placed.position, &a.position, sizeof(Vector3)) == 0 && placed.turn.known &&
+            std::memcmp(&placed.turn.angles, &a.angles, sizeof(Vector3)) == 0)
             continue;
         item->SetPositionAndRotation(part->TransformPoint(a.position),
                                      part->rotation() * placed.turn.Of(a.angles));
@@ -409,7 +414,8 @@ void FigurePose::MirrorClothes() {
 
 HL_REFLECT(FigurePose, Component) {
     HL_FIELDS(body, poses, attachments, reaches, clothes, clothed, muzzleFlash, flashTime, hitColor,
-              hideOnDeath, blendRate, strideLength, walkSpeed, movingSpeed, hitTime, fireHold, aimReach);
+              hideOnDeath, blendRate, strideLength, walkSpeed, movingSpeed, hitTime, fireHold,
+              aimReach);
 }
 
 }  // namespace hl

@@ -121,7 +121,8 @@ class FigurePose final : public Component {
     // Children of the character, by name, put away when it dies (the bar over its head).
     std::vector<std::string> hideOnDeath;
 
-    double blendRate = 10;      // per second: the share of the way to the pose covered grows as 1 − e^−rate·t
+    double blendRate =
+        10;  // per second: the share of the way to the pose covered grows as 1 − e^−rate·t
     double strideLength = 1.5;  // metres per full swing of the legs
     double walkSpeed = 3;       // metres per second at which the swing is full
     double movingSpeed = 0.3;   // metres per second from which the character counts as moving
@@ -170,7 +171,8 @@ private:
 
     std::vector<PartSlot> slots_;
     std::vector<std::vector<int>> jointSlots_;  // per pose, per joint: the slot it moves
-    std::vector<std::vector<Quaternion>> jointGoals_;  // per pose, per joint: rest turned by its angles
+    std::vector<std::vector<Quaternion>>
+        jointGoals_;  // per pose, per joint: rest turned by its angles
     std::vector<int> reachSlots_;
     std::vector<double> reachBlend_;  // per reach: how far the limb has gone over to its goal
     std::vector<const Quaternion*> targetGoal_;  // per slot, this frame
@@ -187,7 +189,8 @@ private:
     };
     std::vector<AttachmentPlace> attachmentPlaces_;  // per attachment
     EulerTurn bodyTurn_;
-    double blendTime_ = -1;  // the frame time and rate blendShare_ and speedShare_ were worked out for
+    double blendTime_ =
+        -1;  // the frame time and rate blendShare_ and speedShare_ were worked out for
     double blendRateUsed_ = 0;
     double blendShare_ = 0;
     double speedShare_ = 0;

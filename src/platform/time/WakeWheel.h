@@ -53,7 +53,7 @@ private:
     void TakeFromBucket(std::int64_t bucket, double limit, std::vector<Wake>& out);
     void BringNearOntoWheel();
 
-    std::vector<std::uint32_t> heads_;  // one list per bucket, made on the first wake-up
+    std::vector<std::uint32_t> heads_;    // one list per bucket, made on the first wake-up
     std::vector<Chunk> chunks_{Chunk{}};  // chunk 0 is the end of a list
     std::uint32_t freeChunks_ = 0;        // a list through `next`
     std::vector<std::uint32_t> taken_;    // a bucket's chunks, while it is taken

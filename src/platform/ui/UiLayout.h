@@ -68,9 +68,9 @@ public:
                     std::vector<UiElement>& out);
 
     // The topmost element under a screen point that takes pointers: a live button, hold button
-    // or interactable slider, or a raycast-target image or text, that has not faded out. World-space canvases are
-    // hit through `view` (the camera that shows them); without one they take no pointers. Null when
-    // the point lands on the world.
+    // or interactable slider, or a raycast-target image or text, that has not faded out.
+    // World-space canvases are hit through `view` (the camera that shows them); without one they
+    // take no pointers. Null when the point lands on the world.
     [[nodiscard]] static const UiElement* HitTest(const std::vector<UiElement>& elements,
                                                   Vector2 screenPoint,
                                                   const CameraView* view = nullptr);

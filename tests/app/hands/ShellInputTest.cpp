@@ -1,12 +1,11 @@
 // The shells' shared inputs: one key table gives the desktop window (USB usages, SDL's scancodes)
 // and the page (KeyboardEvent.code) the same names, and the frame's movement comes from the keys,
 // else a pad's stick, else the on-screen touch stick.
-#include "app/hands/ShellInput.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/hands/ShellInput.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -24,14 +23,27 @@ TEST(KeyTableTest, BothShellsNameEveryKeyAlike) {
         const char* name;
     };
     const Case cases[] = {
-        {4, "KeyA", "A"},          {26, "KeyW", "W"},           {29, "KeyZ", "Z"},
-        {30, "Digit1", "1"},       {38, "Digit9", "9"},         {39, "Digit0", "0"},
-        {44, "Space", "space"},    {40, "Enter", "return"},     {225, "ShiftLeft", "left shift"},
-        {229, "ShiftRight", "right shift"}, {224, "ControlLeft", "left ctrl"},
-        {82, "ArrowUp", "up"},     {80, "ArrowLeft", "left"},   {75, "PageUp", "page up"},
-        {78, "PageDown", "page down"}, {58, "F1", "f1"},        {69, "F12", "f12"},
+        {4, "KeyA", "A"},
+        {26, "KeyW", "W"},
+        {29, "KeyZ", "Z"},
+        {30, "Digit1", "1"},
+        {38, "Digit9", "9"},
+        {39, "Digit0", "0"},
+        {44, "Space", "space"},
+        {40, "Enter", "return"},
+        {225, "ShiftLeft", "left shift"},
+        {229, "ShiftRight", "right shift"},
+        {224, "ControlLeft", "left ctrl"},
+        {82, "ArrowUp", "up"},
+        {80, "ArrowLeft", "left"},
+        {75, "PageUp", "page up"},
+        {78, "PageDown", "page down"},
+        {58, "F1", "f1"},
+        {69, "F12", "f12"},
         // Escape is the shells' pause key; F11 is the browser's and the window's full screen.
-        {41, "Escape", ""},        {68, "F11", ""},             {0, "", ""},
+        {41, "Escape", ""},
+        {68, "F11", ""},
+        {0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

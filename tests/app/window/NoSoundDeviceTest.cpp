@@ -22,7 +22,8 @@ TEST(NoSoundDeviceTest, TheWindowPlaysSilentlyWithOneWarning) {
     const std::string command = "cd '" + scratch.path().string() +
                                 "' && xvfb-run -a env ALSOFT_DRIVERS=none '" HEISTLINE_BINARY
                                 "' play --autopilot --fresh --profile profile.db --max-seconds 2"
-                                " >stdout 2>'" + err + "'";
+                                " >stdout 2>'" +
+                                err + "'";
     const int raw = system(command.c_str());
     ASSERT_TRUE(raw != -1 && WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);

@@ -2,13 +2,13 @@
 // queue presses a main-menu button (and the hover over it shows in the picture), a held W walks
 // the player, a pad's stick moves it too, Escape presses the game's own pause button, and every
 // input the game reads has a key, button or stick that sets it.
-#include "app/window/SdlInput.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/SdlInput.h"
+#include "app/window/WindowedRun.h"
 #include "mission/GameManager.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/character/HealthComponent.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "support/ScratchDir.h"
-#include "app/window/WindowedRun.h"
 
 namespace hl {
 namespace {
@@ -115,10 +114,12 @@ TEST(SdlInputTest, AMouseClickPushedAsAnSdlEventPressesAMainMenuButton) {
     run.MouseButton(run.ToWindow(button.center()), false);
     run.Step();
     EXPECT_TRUE(run.Traced("click", kPlayButton));
-    EXPECT_TRUE(run.StepUntil([&] {
-        GameObject* panel = run.Find(kWeaponPanel);
-        return panel && panel->activeInHierarchy();
-    }, 300));
+    EXPECT_TRUE(run.StepUntil(
+        [&] {
+            GameObject* panel = run.Find(kWeaponPanel);
+            return panel && panel->activeInHierarchy();
+        },
+        300));
 }
 
 TEST(SdlInputTest, AClickBesideAButtonOrDraggedOffItPressesNothing) {
@@ -188,8 +189,8 @@ TEST(SdlInputTest, APadsStickWalksThePlayerAndItsStartPausesTheMission) {
     ASSERT_TRUE(run.ok()) << run.error;
     // A hidden window never has the focus; a pad is heard all the same.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                 SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     ASSERT_TRUE(ToTheWheel(run)) << run.stopped;
     SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
@@ -231,11 +232,16 @@ TEST(SdlInputTest, KeysGoByTheNamesTheGameReads) {
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {{SDLK_w, "W"},          {SDLK_f, "F"},
-                          {SDLK_5, "5"},          {SDLK_SPACE, "space"},
-                          {SDLK_LSHIFT, "left shift"}, {SDLK_RSHIFT, "right shift"},
-                          {SDLK_PAGEUP, "page up"}, {SDLK_PAGEDOWN, "page down"},
-                          {SDLK_UP, "up"},        {SDLK_KP_5, ""}};
+    const Case cases[] = {{SDLK_w, "W"},
+                          {SDLK_f, "F"},
+                          {SDLK_5, "5"},
+                          {SDLK_SPACE, "space"},
+                          {SDLK_LSHIFT, "left shift"},
+                          {SDLK_RSHIFT, "right shift"},
+                          {SDLK_PAGEUP, "page up"},
+                          {SDLK_PAGEDOWN, "page down"},
+                          {SDLK_UP, "up"},
+                          {SDLK_KP_5, ""}};
     for (const Case& c : cases) EXPECT_EQ(SdlInput::KeyName(c.key), c.name);
     // Everything the game's components read (grep Input::Get… in src/) can be set.
     const InputNames names = SdlInput::Names();
@@ -245,8 +251,8 @@ TEST(SdlInputTest, KeysGoByTheNamesTheGameReads) {
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse ScrollWheel"})
         EXPECT_TRUE(has(names.axes, axis)) << axis;
     for (const char* button : {"Fire1", "Jump"}) EXPECT_TRUE(has(names.buttons, button)) << button;
-    for (const char* key : {"F", "G", "R", "E", "C", "page up", "page down", "left shift",
-                            "right shift", "space"})
+    for (const char* key :
+         {"F", "G", "R", "E", "C", "page up", "page down", "left shift", "right shift", "space"})
         EXPECT_TRUE(has(names.keys, key)) << key;
 }
 

@@ -49,7 +49,8 @@ public:
             return;
         }
         run_->session().AddSink(trace);
-        windowPlay_ = std::make_unique<WindowPlay>(*run_, *window_, WindowPlayOptions{{}, false, "."}, out);
+        windowPlay_ =
+            std::make_unique<WindowPlay>(*run_, *window_, WindowPlayOptions{{}, false, "."}, out);
         windowPlay_->Start();
     }
     ~WindowedRun() {
@@ -80,7 +81,9 @@ public:
     }
 
     // The object at `path`, as scripts name it.
-    [[nodiscard]] GameObject* Find(const std::string& path) { return FindScriptObject(engine(), path); }
+    [[nodiscard]] GameObject* Find(const std::string& path) {
+        return FindScriptObject(engine(), path);
+    }
     // The object's rectangle as laid out for the window, in pixels from the bottom left.
     [[nodiscard]] std::optional<Rect> RectOf(const std::string& path) {
         GameObject* object = Find(path);

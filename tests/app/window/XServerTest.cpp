@@ -38,7 +38,8 @@ std::optional<std::filesystem::path> FindProgram(const std::string& name) {
     std::string dirs = path ? path : "/usr/bin:/bin";
     for (std::size_t start = 0; start <= dirs.size();) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+        const std::filesystem::path candidate =
+            std::filesystem::path(dirs.substr(start, end - start)) / name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
@@ -70,7 +71,8 @@ public:
         args.push_back(nullptr);
         for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
         vars.push_back(nullptr);
-        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), vars.data()) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), vars.data()) != 0)
+            pid_ = -1;
     }
     ~Child() {
         if (pid_ > 0 && !exited_) {
@@ -82,7 +84,8 @@ public:
     void Signal(int signal) const { kill(pid_, signal); }
     // The exit status once it ended within the time; none otherwise.
     std::optional<int> Wait(double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {

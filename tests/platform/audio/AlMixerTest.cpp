@@ -1,9 +1,8 @@
 // The mixer heard: the generated clips rendered offline through the loopback device as the
 // engine's sources play them, and the mix measured.
-#include "platform/audio/al/AlMixer.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/audio/al/AlMixer.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "support/sound/MixTest.h"

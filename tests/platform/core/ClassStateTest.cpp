@@ -17,7 +17,9 @@ class Picker final : public Component {
     static inline std::string mode = "story";
     static inline bool unlisted = false;
 };
-HL_REFLECT(Picker, Component) { HL_CLASS_STATE(chapter, mode); }
+HL_REFLECT(Picker, Component) {
+    HL_CLASS_STATE(chapter, mode);
+}
 
 TEST(ClassState, ANewProgramsEngineStartsFromTheListedValuesAndLeavesTheRestAlone) {
     Picker::chapter = 7;

@@ -22,7 +22,9 @@ constexpr const char* kGuardTemplate = R"({"name": "Guard", "tag": "Enemy",
   "children": [{"name": "Bar", "position": [0, 2, 0], "components": [{"type": "ProbeTarget"}],
                 "children": [{"name": "Fill", "components": [{"type": "ProbeTarget", "fields": {"label": "red"}}]}]}]})";
 
-json Dump(const SceneBlueprint& blueprint) { return DumpBlueprint(blueprint); }
+json Dump(const SceneBlueprint& blueprint) {
+    return DumpBlueprint(blueprint);
+}
 
 json FromText(const std::string& text) {
     return Dump(SceneBlueprint::FromText(text, "scene.json", "Scene"));
@@ -45,13 +47,15 @@ TEST(SceneCompositionTest, AnInstanceBuildsWhatTheObjectWrittenOutBuilds) {
                        "buddy": "Kessler/Bar", "target": "Kessler/Bar/Fill", "anchor": "Door"}}],
        "children": [{"name": "Bar", "position": [0, 2, 0], "active": false, "components": [{"type": "ProbeTarget"}],
                      "children": [{"name": "Fill", "components": [{"type": "ProbeTarget", "fields": {"label": "gold"}}]}]}]}],
-      "templates": [)") + kGuardTemplate + "]}";
+      "templates": [)") + kGuardTemplate +
+                                "]}";
     const std::string instance = std::string(R"({"objects": [
       {"name": "Door", "components": [{"type": "ProbeTarget"}]},
       {"template": "Guard", "name": "Kessler", "position": [1, 0, 12],
        "set": {"ProbeAll": {"count": 150, "anchor": "../Door"}},
        "children": {"Bar": {"active": false}, "Bar/Fill": {"set": {"ProbeTarget": {"label": "gold"}}}}}],
-      "templates": [)") + kGuardTemplate + "]}";
+      "templates": [)") + kGuardTemplate +
+                                 "]}";
     EXPECT_EQ(FromText(written), FromText(instance));
     // The template itself is untouched by its instances: its references stay its own.
     const json dump = FromText(instance);
@@ -68,9 +72,11 @@ TEST(SceneCompositionTest, RelativeReferencesNameTheSameObjectsAsPathsFromTheRoo
         return FromText(std::string(R"({"objects": [{"name": "Bank", "children": [
           {"name": "Vault", "children": [{"name": "Door", "components": [{"type": "ProbeTarget"}]}]},
           {"name": "Guard", "components": [{"type": "ProbeAll", "fields": {
-             "buddy": ")") + self + R"(", "prefab": ")" + parent + R"(", "target": ")" + child +
+             "buddy": ")") +
+                        self + R"(", "prefab": ")" + parent + R"(", "target": ")" + child +
                         R"(", "anchor": ")" + sibling + R"(",
-             "onFire": [{"target": ")" + cousin + R"(", "method": "Ping"}]}}],
+             "onFire": [{"target": ")" +
+                        cousin + R"(", "method": "Ping"}]}}],
            "children": [{"name": "Bar", "components": [{"type": "ProbeTarget"}]}]}]}]})");
     };
     EXPECT_EQ(scene("Bank/Guard", "Bank/Guard/Bar", "Bank/Vault", "Bank", "Bank/Vault/Door"),
@@ -157,61 +163,88 @@ const std::string kWithGuard = std::string(R"({"templates": [)") + kGuardTemplat
 INSTANTIATE_TEST_SUITE_P(
     Faults, SceneCompositionFaultTest,
     ::testing::Values(
-        FaultCase{"MissingInclude", R"({"include": ["gone.json"]})", {},
-                  {"scenes/Scene.json", "/include/0",
-                   "cannot read the included file "}},
-        FaultCase{"IncludeCycle", R"({"objects": [{"include": "a/A.json"}]})",
+        FaultCase{"MissingInclude",
+                  R"({"include": ["gone.json"]})",
+                  {},
+                  {"scenes/Scene.json", "/include/0", "cannot read the included file "}},
+        FaultCase{"IncludeCycle",
+                  R"({"objects": [{"include": "a/A.json"}]})",
                   {{"a/A.json", R"({"include": ["../b/B.json"]})"},
-                   {"b/B.json", R"({"objects": [{"name": "X", "children": [{"include": "../a/A.json"}]}]})"}},
+                   {"b/B.json",
+                    R"({"objects": [{"name": "X", "children": [{"include": "../a/A.json"}]}]})"}},
                   {"scenes/b/B.json", "/objects/0/children/0/include",
                    "include cycle: A.json includes B.json includes A.json"}},
-        FaultCase{"IncludeLeavesTheContentFolder", R"({"include": ["../../elsewhere.json"]})", {},
+        FaultCase{"IncludeLeavesTheContentFolder",
+                  R"({"include": ["../../elsewhere.json"]})",
+                  {},
                   {"scenes/Scene.json", "/include/0",
                    "\"../../elsewhere.json\" lies outside the content folder"}},
-        FaultCase{"FaultInAnIncludedFile", R"({"objects": [{"name": "A"}, {"include": "p/B.json"}]})",
-                  {{"p/B.json", R"({"objects": [{"name": "B", "components": [{"type": "ProbeAll", "fields": {"count": "x"}}]}]})"}},
-                  {"scenes/p/B.json", "/objects/0/components/0/fields/count",
-                   "expected an int, got the string \"x\""}},
-        FaultCase{"MalformedIncludedFile", R"({"include": ["p/B.json"]})", {{"p/B.json", "{"}},
+        FaultCase{
+            "FaultInAnIncludedFile",
+            R"({"objects": [{"name": "A"}, {"include": "p/B.json"}]})",
+            {{"p/B.json",
+              R"({"objects": [{"name": "B", "components": [{"type": "ProbeAll", "fields": {"count": "x"}}]}]})"}},
+            {"scenes/p/B.json", "/objects/0/components/0/fields/count",
+             "expected an int, got the string \"x\""}},
+        FaultCase{"MalformedIncludedFile",
+                  R"({"include": ["p/B.json"]})",
+                  {{"p/B.json", "{"}},
                   {"scenes/p/B.json", "", "malformed JSON: "}},
-        FaultCase{"NumberBeyondADoubleInAnIncludedFile", R"({"include": ["p/B.json"]})",
-                  {{"p/B.json", "{\"objects\": [{\"name\": \"B\",\n \"position\": [0, 1e400, 0]}]}"}},
-                  {"scenes/p/B.json", "/objects/0/position/1",
-                   "line 2, column 18: the number 1e400 is beyond the range of a double"}},
-        FaultCase{"KeyGivenTwiceInAnIncludedFile", R"({"include": ["p/B.json"]})",
+        FaultCase{
+            "NumberBeyondADoubleInAnIncludedFile",
+            R"({"include": ["p/B.json"]})",
+            {{"p/B.json", "{\"objects\": [{\"name\": \"B\",\n \"position\": [0, 1e400, 0]}]}"}},
+            {"scenes/p/B.json", "/objects/0/position/1",
+             "line 2, column 18: the number 1e400 is beyond the range of a double"}},
+        FaultCase{"KeyGivenTwiceInAnIncludedFile",
+                  R"({"include": ["p/B.json"]})",
                   {{"p/B.json", R"({"objects": [{"name": "B", "tag": "Enemy", "name": "C"}]})"}},
                   {"scenes/p/B.json", "/objects/0/name",
                    "the key \"name\" is given more than once in this object"}},
-        FaultCase{"UnknownTemplate", R"({"objects": [{"template": "Nobody"}]})", {},
+        FaultCase{"UnknownTemplate",
+                  R"({"objects": [{"template": "Nobody"}]})",
+                  {},
                   {"scenes/Scene.json", "/objects/0/template", "no template \"Nobody\""}},
-        FaultCase{"BadOverrideValue",
-                  kWithGuard + R"("objects": [{"name": "A"}, {"include": "p/G.json"}]})",
-                  {{"p/G.json", R"({"objects": [{"template": "Guard", "set": {"ProbeAll": {"count": 1.5}}}]})"}},
-                  {"scenes/p/G.json", "/objects/0/set/ProbeAll/count",
-                   "expected an int, got 1.5"}},
+        FaultCase{
+            "BadOverrideValue",
+            kWithGuard + R"("objects": [{"name": "A"}, {"include": "p/G.json"}]})",
+            {{"p/G.json",
+              R"({"objects": [{"template": "Guard", "set": {"ProbeAll": {"count": 1.5}}}]})"}},
+            {"scenes/p/G.json", "/objects/0/set/ProbeAll/count", "expected an int, got 1.5"}},
         FaultCase{"OverrideOfAMissingComponent",
-                  kWithGuard + R"("objects": [{"template": "Guard", "set": {"Rigidbody": {"mass": 2}}}]})",
-                  {}, {"scenes/Scene.json", "/objects/0/set/Rigidbody",
-                       "the object \"Guard\" of template \"Guard\" has no Rigidbody component"}},
-        FaultCase{"OverrideOfAMissingChild",
-                  kWithGuard + R"("objects": [{"template": "Guard", "children": {"Bar/Empty": {"active": false}}}]})",
-                  {}, {"scenes/Scene.json", "/objects/0/children/Bar~1Empty",
-                       "template \"Guard\" has no child \"Empty\""}},
-        FaultCase{"RelativePathAboveTheScene",
-                  R"({"objects": [{"name": "A", "components": [{"type": "ProbeAll", "fields": {"buddy": "../.."}}]}]})",
-                  {}, {"scenes/Scene.json", "/objects/0/components/0/fields/buddy",
-                       "reference \"../..\" leads above the scene"}},
-        FaultCase{"RelativePathOutOfATemplate",
-                  R"({"templates": [{"name": "Lamp", "components": [{"type": "ProbeAll", "fields": {"buddy": "../Switch"}}]}]})",
-                  {}, {"scenes/Scene.json", "/templates/0/components/0/fields/buddy",
-                       "reference \"../Switch\" leads above the template \"Lamp\""}},
-        FaultCase{"DanglingRelativeReferenceInAnInstance",
-                  R"({"templates": [{"name": "Lamp", "components": [{"type": "ProbeAll", "fields": {"buddy": "./Bulb"}}],
+                  kWithGuard +
+                      R"("objects": [{"template": "Guard", "set": {"Rigidbody": {"mass": 2}}}]})",
+                  {},
+                  {"scenes/Scene.json", "/objects/0/set/Rigidbody",
+                   "the object \"Guard\" of template \"Guard\" has no Rigidbody component"}},
+        FaultCase{
+            "OverrideOfAMissingChild",
+            kWithGuard +
+                R"("objects": [{"template": "Guard", "children": {"Bar/Empty": {"active": false}}}]})",
+            {},
+            {"scenes/Scene.json", "/objects/0/children/Bar~1Empty",
+             "template \"Guard\" has no child \"Empty\""}},
+        FaultCase{
+            "RelativePathAboveTheScene",
+            R"({"objects": [{"name": "A", "components": [{"type": "ProbeAll", "fields": {"buddy": "../.."}}]}]})",
+            {},
+            {"scenes/Scene.json", "/objects/0/components/0/fields/buddy",
+             "reference \"../..\" leads above the scene"}},
+        FaultCase{
+            "RelativePathOutOfATemplate",
+            R"({"templates": [{"name": "Lamp", "components": [{"type": "ProbeAll", "fields": {"buddy": "../Switch"}}]}]})",
+            {},
+            {"scenes/Scene.json", "/templates/0/components/0/fields/buddy",
+             "reference \"../Switch\" leads above the template \"Lamp\""}},
+        FaultCase{
+            "DanglingRelativeReferenceInAnInstance",
+            R"({"templates": [{"name": "Lamp", "components": [{"type": "ProbeAll", "fields": {"buddy": "./Bulb"}}],
                                      "children": [{"name": "Bulb"}]}],
                       "objects": [{"name": "Hall", "children": [{"template": "Lamp", "children": {"Bulb": {"name": "Tube"}}}]}]})",
-                  {}, {"scenes/Scene.json", "/objects/0/children/0",
-                       "in template \"Lamp\" at /components/0/fields/buddy: dangling reference "
-                       "\"./Bulb\": \"Lamp\" has no child \"Bulb\""}}),
+            {},
+            {"scenes/Scene.json", "/objects/0/children/0",
+             "in template \"Lamp\" at /components/0/fields/buddy: dangling reference "
+             "\"./Bulb\": \"Lamp\" has no child \"Bulb\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 // holding `bottom` (an object's keys) when given.
 std::string Chain(int levels, const std::string& bottom = R"("name": "Bottom")") {
     std::string text;
-    for (int i = 1; i < levels; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 1; i < levels; ++i)
+        text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
     text += "{" + bottom + "}";
     for (int i = 1; i < levels; ++i) text += "]}";
     return text;
@@ -40,7 +41,8 @@ std::vector<SceneIssue> IssuesOf(const std::filesystem::path& file) {
 }
 
 TEST(SceneLimitsTest, ArraysNestedPastTheReadersLimitAreRefusedWhereTheLimitIsPassed) {
-    std::string text = R"({"objects": [{"name": "A", "components": [{"type": "X", "fields": {"v": )";
+    std::string text =
+        R"({"objects": [{"name": "A", "components": [{"type": "X", "fields": {"v": )";
     const int opened = 6;  // the arrays and objects opened so far
     for (int i = 0; i < 30000; ++i) text += "[";
     try {
@@ -60,8 +62,8 @@ TEST(SceneLimitsTest, ArraysNestedPastTheReadersLimitAreRefusedWhereTheLimitIsPa
 TEST(SceneLimitsTest, ObjectsNestAtMostTheDeepestHierarchy) {
     SceneScratch content;
     const int limit = SceneBlueprint::kMaxObjectDepth;
-    EXPECT_TRUE(IssuesOf(content.AddScene("Deepest", R"({"objects": [)" + Chain(limit) + "]}"))
-                    .empty());
+    EXPECT_TRUE(
+        IssuesOf(content.AddScene("Deepest", R"({"objects": [)" + Chain(limit) + "]}")).empty());
     const std::vector<SceneIssue> issues =
         IssuesOf(content.AddScene("TooDeep", R"({"objects": [)" + Chain(limit + 1) + "]}"));
     ASSERT_EQ(issues.size(), 1u) << SceneFileError(issues).what();
@@ -74,7 +76,9 @@ TEST(SceneLimitsTest, TheDepthIsCountedAcrossIncludedFiles) {
     const int limit = SceneBlueprint::kMaxObjectDepth;
     // 200 levels here and 100 in the included file: the included file is where it goes too deep.
     const std::filesystem::path scene = content.AddScene(
-        "Scene", R"({"objects": [)" + Chain(200, R"("name": "Joint", "children": [{"include": "p/Part.json"}])") + "]}");
+        "Scene", R"({"objects": [)" +
+                     Chain(200, R"("name": "Joint", "children": [{"include": "p/Part.json"}])") +
+                     "]}");
     WriteFile(content.path() / "scenes" / "p" / "Part.json",
               R"({"objects": [)" + Chain(100) + "]}");
     const std::vector<SceneIssue> issues = IssuesOf(scene);
@@ -100,7 +104,7 @@ TEST(SceneLimitsTest, CheckGoesOnPastAFileThatCannotBeReadAndNamesEveryFault) {
     SceneScratch content;
     content.AddScene("A", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
     content.AddScene("B", R"({"objects": [{"name": "B", "active": "yes"}]})");
-    content.AddScene("C", "[" + std::string(40000, '[') );
+    content.AddScene("C", "[" + std::string(40000, '['));
     const std::vector<SceneIssue> issues = CheckContent(content.path());
     ASSERT_EQ(issues.size(), 3u) << SceneFileError(issues).what();
     EXPECT_EQ(issues[0].file, (content.path() / "scenes" / "A.json").string());

@@ -1,17 +1,16 @@
 // The clips' lengths come from their sound files: the folder found for a content folder, the
 // lengths read from the wave headers when a scene loads, and a clear error for a clip that has
 // neither a file nor a declared length.
-#include "platform/data/SoundFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/Engine.h"
-#include "platform/data/SceneFile.h"
 #include "platform/audio/al/OggFile.h"
 #include "platform/audio/al/WavFile.h"
+#include "platform/core/Engine.h"
+#include "platform/data/SceneFile.h"
+#include "platform/data/SoundFiles.h"
 #include "support/ScratchDir.h"
 
 namespace hl {
@@ -52,7 +51,10 @@ TEST_F(SoundFilesTest, TheSoundsFolderIsTheOneBesideTheContent) {
 }
 
 TEST_F(SoundFilesTest, TheLengthIsTheFilesWhateverItsRateAndChannels) {
-    struct Case { int rate, channels; double seconds; };
+    struct Case {
+        int rate, channels;
+        double seconds;
+    };
     for (const Case& c : {Case{22050, 1, 0.35}, Case{44100, 2, 1.5}, Case{8000, 1, 3.0}}) {
         SCOPED_TRACE(c.rate);
         Wav("Line", c.rate, c.channels, c.seconds);
@@ -127,7 +129,8 @@ TEST_F(SoundFilesTest, AnOggVorbisClipHasItsWaveFilesLengthAndFrames) {
         SCOPED_TRACE(seconds);
         Wav("Line", 22050, 1, seconds);
         const std::filesystem::path wav = sounds() / "Line.wav", ogg = sounds() / "Line.ogg";
-        ASSERT_EQ(std::system(("sox -V1 '" + wav.string() + "' -C 2 '" + ogg.string() + "'").c_str()), 0);
+        ASSERT_EQ(
+            std::system(("sox -V1 '" + wav.string() + "' -C 2 '" + ogg.string() + "'").c_str()), 0);
         std::string error;
         const std::optional<double> waveSeconds = WavSeconds(wav, error);
         const std::optional<double> oggSeconds = OggSeconds(ogg, error);

@@ -7,10 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -186,9 +185,9 @@ TEST_F(DeviceTest, TheSpawnedOpenerGetsOnlyStandardInputOutputAndError) {
     const std::filesystem::path listing = scratch.path() / "fds";
     const std::filesystem::path done = scratch.path() / "done";
     // The shell lists what its own descriptors lead to (ls runs in a child of it).
-    ASSERT_TRUE(DeviceServices::Spawn({"sh", "-c",
-                                       "ls -l /proc/$$/fd > '" + listing.string() + "'; touch '" +
-                                           done.string() + "'"}));
+    ASSERT_TRUE(DeviceServices::Spawn(
+        {"sh", "-c",
+         "ls -l /proc/$$/fd > '" + listing.string() + "'; touch '" + done.string() + "'"}));
     for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::close(fd);

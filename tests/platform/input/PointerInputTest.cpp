@@ -2,11 +2,10 @@
 // pressed and released there, panels block what lies behind them, hold buttons stay held while
 // their pointer is down (also beside a swipe), drags on the world turn the player, drags on a
 // scroll view scroll it, world-space buttons are hit through the camera, and hover follows the UI.
-#include "platform/input/PointerInput.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
+#include "platform/input/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -234,7 +233,7 @@ TEST_F(PointerInputTest, DragsScrollAViewAndAButtonUnderADragIsNotClicked) {
     EXPECT_DOUBLE_EQ(scroll.verticalNormalizedPosition(), 0.5);
     EXPECT_EQ(clicked.size(), 1u);  // the drag began on the item and did not click it
 
-    pointer.Down(PointerInput::kMouse, {450, 120});  // on the view's own background
+    pointer.Down(PointerInput::kMouse, {450, 120});   // on the view's own background
     pointer.Move(PointerInput::kMouse, {450, 2000});  // far past the end: clamped
     pointer.Up(PointerInput::kMouse, {450, 2000});
     EXPECT_EQ(scroll.verticalNormalizedPosition(), 0);
@@ -354,8 +353,8 @@ TEST_F(TouchStickTest, AFingerTiltsTheStickTowardsWhereItIsDraggedUpToThePadsEdg
         Vector2 tilt;
     };
     const Case cases[] = {
-        {{150, 150}, {0, 0}},       {{200, 150}, {0.5, 0}},   {{150, 75}, {0, -0.75}},
-        {{155, 150}, {0, 0}},       {{450, 150}, {1, 0}},     {{50, 250}, {-0.7071, 0.7071}},
+        {{150, 150}, {0, 0}}, {{200, 150}, {0.5, 0}}, {{150, 75}, {0, -0.75}},
+        {{155, 150}, {0, 0}}, {{450, 150}, {1, 0}},   {{50, 250}, {-0.7071, 0.7071}},
     };
     pointer.Down(1, {150, 150});
     ASSERT_TRUE(stick.isHeld());
@@ -385,7 +384,8 @@ TEST_F(TouchStickTest, OneFingerWalksWhileOthersFireAndSwipe) {
     pointer.BeginFrame();
     EXPECT_TRUE(fire.isHeld());
     EXPECT_EQ(pointer.StickTilt().y, 1);
-    EXPECT_DOUBLE_EQ(engine.input().Axis("Mouse X"), 50 * 180 / kHeight);  // the stick turns nothing
+    EXPECT_DOUBLE_EQ(engine.input().Axis("Mouse X"),
+                     50 * 180 / kHeight);  // the stick turns nothing
     // The stick's layer hides under the finger: it centres, and the finger's release is no press.
     pad.SetActive(false);
     EXPECT_EQ(pointer.StickTilt().y, 0);

@@ -3,9 +3,9 @@
 // screen through that camera.
 #include <gtest/gtest.h>
 
+#include "platform/core/Transform.h"
 #include "platform/kits/HudMarker.h"
 #include "platform/kits/HudMarkerPackage.h"
-#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -75,8 +75,16 @@ TEST_F(HudMarkerTest, TheIconStandsWhereThePlayerCameraSeesTheTargetAndFollowsAC
         {"Ahead", &onFoot, {0, 0, 10}, 0.5, 0.5},
         {"AheadAndAbove", &onFoot, {0, 10 * 0.5773502691896257 / 2, 10}, 0.5, 0.75},
         {"OffToTheSide", &side, {0, 0, 10}, 1, 0.5},
-        {"JustRightOfCentre", &side, {-19, 0, 10}, 0.5 + 0.5 * (1 / 0.5773502691896257) / (16.0 / 9) / 10, 0.5},
-        {"BehindToTheLeft", &onFoot, {-1, 0, -10}, 0.5 - 0.5 * (1 / 0.5773502691896257) / (16.0 / 9) / 10, 0},
+        {"JustRightOfCentre",
+         &side,
+         {-19, 0, 10},
+         0.5 + 0.5 * (1 / 0.5773502691896257) / (16.0 / 9) / 10,
+         0.5},
+        {"BehindToTheLeft",
+         &onFoot,
+         {-1, 0, -10},
+         0.5 - 0.5 * (1 / 0.5773502691896257) / (16.0 / 9) / 10,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

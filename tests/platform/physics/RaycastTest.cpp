@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsTest.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace hl {
 namespace {
@@ -133,18 +133,26 @@ TEST_F(RaycastTest, AStaticColliderIsMetWhereItsObjectParentCentreAndScaleLastPu
     };
     const Case cases[] = {
         {"where it was made", [](GameObject&, GameObject&, BoxCollider&) {}, 1.5},
-        {"its parent moved on", [](GameObject& s, GameObject&, BoxCollider&) {
+        {"its parent moved on",
+         [](GameObject& s, GameObject&, BoxCollider&) {
              s.transform().SetPosition({-7, 0.5, 0});
-         }, 2.5},
-        {"itself moved back", [](GameObject&, GameObject& p, BoxCollider&) {
+         },
+         2.5},
+        {"itself moved back",
+         [](GameObject&, GameObject& p, BoxCollider&) {
              p.transform().SetLocalPosition({-1, 0, 0});
-         }, 1.5},
-        {"its centre moved on", [](GameObject&, GameObject&, BoxCollider& b) {
+         },
+         1.5},
+        {"its centre moved on",
+         [](GameObject&, GameObject&, BoxCollider& b) {
              b.center = {2, 0, 0};
-         }, 3.5},
-        {"its parent grown", [](GameObject& s, GameObject&, BoxCollider&) {
+         },
+         3.5},
+        {"its parent grown",
+         [](GameObject& s, GameObject&, BoxCollider&) {
              s.transform().SetLocalScale({2, 2, 2});
-         }, 4.0},
+         },
+         4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

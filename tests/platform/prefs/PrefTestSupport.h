@@ -38,7 +38,8 @@ inline std::vector<std::string> RowsOnDisk(const std::filesystem::path& file) {
         sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &select, nullptr);
         while (select && sqlite3_step(select) == SQLITE_ROW) {
             const auto text = [&](int column) {
-                return std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
+                return std::string(
+                    reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
             };
             rows.push_back(text(0) + "=" + text(1));
         }

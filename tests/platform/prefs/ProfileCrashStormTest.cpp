@@ -131,7 +131,8 @@ Inspection Inspect(const fs::path& file) {
     each("PRAGMA integrity_check", [&](sqlite3_stmt* s) { found.integrity += text(s, 0); });
     // A writer killed while creating the file may leave it without the table: an empty profile.
     bool hasTable = false;
-    each("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", [&](sqlite3_stmt*) { hasTable = true; });
+    each("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'",
+         [&](sqlite3_stmt*) { hasTable = true; });
     if (hasTable)
         each("SELECT key, value FROM prefs",
              [&](sqlite3_stmt* s) { found.rows[text(s, 0)] = text(s, 1); });
@@ -166,8 +167,8 @@ TEST(ProfileCrashStormTest, EveryKillLeavesAWholeFileWithEveryAcknowledgedFrame)
     // From killing the writer while it opens the file to letting it play some frames.
     std::uniform_int_distribution<int> killAfterMicros(0, 25'000);
 
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(StormSeconds());
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(StormSeconds());
     std::int32_t acknowledged = 0;
     int kills = 0;
     while (std::chrono::steady_clock::now() < end) {

@@ -204,7 +204,8 @@ TEST_F(SqlitePrefStoreTest, ChangesAreReadAtOnceAndReachTheFileTogetherAtTheComm
     EXPECT_EQ(store->Get("DiamondsEarned"), PrefValue{61});
     EXPECT_FALSE(store->HasKey("Gone"));
     EXPECT_TRUE(store->HasPendingChanges());
-    EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=700", "Gone=1"})) << "written before the commit";
+    EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=700", "Gone=1"}))
+        << "written before the commit";
     store->Commit();
     EXPECT_FALSE(store->HasPendingChanges());
     EXPECT_EQ(test::RowsOnDisk(file_), (Rows{"CashEarned=800", "DiamondsEarned=61"}));

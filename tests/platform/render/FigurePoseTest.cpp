@@ -246,7 +246,8 @@ TEST_F(FigurePoseTest, AParameterAndAFloatRangeAreConditionsToo) {
         double status;
         double height;
     };
-    for (const Case c : {Case{true, 2, -0.5}, Case{false, 2, 0}, Case{true, 3, 0}, Case{true, 1.5, -0.5}}) {
+    for (const Case c :
+         {Case{true, 2, -0.5}, Case{false, 2, 0}, Case{true, 3, 0}, Case{true, 1.5, -0.5}}) {
         SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.status));
         animator.SetBool("DriveBike", c.flag);
         animator.SetFloat("BikeStatus", c.status);
@@ -272,8 +273,10 @@ TEST_F(FigurePoseTest, AttachmentsFollowTheirPartAndTheClothedPartsWearTheGamesC
     Ticks(60);
     EXPECT_EQ(torso.sharedMaterial.get(), vest.sharedMaterial.get());
     EXPECT_EQ(rack.transform().position(), armR.TransformPoint({0, -0.6, 0}));
-    EXPECT_NEAR(rack.transform().position().z, 0.6, 0.01) << "the hand is ahead with the arm raised";
-    EXPECT_EQ(rack.transform().forward(), armR.rotation() * Quaternion::Euler(90, 0, 0) * Vector3::forward);
+    EXPECT_NEAR(rack.transform().position().z, 0.6, 0.01)
+        << "the hand is ahead with the arm raised";
+    EXPECT_EQ(rack.transform().forward(),
+              armR.rotation() * Quaternion::Euler(90, 0, 0) * Vector3::forward);
 
     Material riot;
     riot.name = "Riot";

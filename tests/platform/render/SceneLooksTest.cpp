@@ -41,7 +41,8 @@ protected:
     }
     // Chapter `index` and every checkpoint of it on, as the director would bring them one by one.
     GameObject& ShowChapter(int index) {
-        for (int i = 0; i < 10; ++i) At("Chapters/Chapter" + std::to_string(i)).SetActive(i == index);
+        for (int i = 0; i < 10; ++i)
+            At("Chapters/Chapter" + std::to_string(i)).SetActive(i == index);
         GameObject& chapter = At("Chapters/Chapter" + std::to_string(index));
         for (const auto& child : chapter.children())
             if (child->name().rfind("Checkpoint", 0) == 0) child->SetActive(true);
@@ -97,7 +98,8 @@ TEST_F(SceneLooks, EveryCharacterOfEveryChapterWearsItsFigureOnceItsCheckpointCo
         Characters(ShowChapter(chapter), characters);
         for (GameObject* c : characters) {
             // lookouts that a call brings on, officers in the cars of a wave
-            for (GameObject* o = c; o && !c->activeInHierarchy(); o = o->parent()) o->SetActive(true);
+            for (GameObject* o = c; o && !c->activeInHierarchy(); o = o->parent())
+                o->SetActive(true);
             SCOPED_TRACE(c->path());
             GameObject* figure = Figure(*c);
             ASSERT_NE(figure, nullptr);
@@ -146,8 +148,7 @@ TEST_F(SceneLooks, ThePlayersJacketIsTheVestTheGameDressesItIn) {
     const Renderer* vest = player.FindChild("Body")->GetComponent<Renderer>();
     ASSERT_NE(vest->sharedMaterial.get(), nullptr);
     EXPECT_EQ(vest->sharedMaterial->name, "RiotVest");
-    const Renderer* jacket =
-        player.FindChild("Figure/Hips/Torso")->GetComponent<Renderer>();
+    const Renderer* jacket = player.FindChild("Figure/Hips/Torso")->GetComponent<Renderer>();
     EXPECT_EQ(jacket->material(), vest->material());
     EXPECT_EQ(vest->shape, Shape::none) << "the vest itself draws nothing; the figure wears it";
 }

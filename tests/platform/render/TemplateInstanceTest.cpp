@@ -6,10 +6,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/kits/character/CharacterKitTest.h"
 #include "platform/math/MathPrinters.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TemplateInstance.h"
-#include "platform/kits/character/CharacterKitTest.h"
 
 namespace hl {
 namespace {

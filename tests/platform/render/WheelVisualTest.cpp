@@ -35,7 +35,8 @@ TEST_F(WheelVisualTest, AParkedCarStandsOnItsTyres) {
         SCOPED_TRACE(w);
         const WheelCollider& wheel = Wheel(w);
         ASSERT_TRUE(wheel.isGrounded());
-        EXPECT_NEAR(Model(w).position().y, wheel.radius, 0.02) << "the hub a radius above the ground";
+        EXPECT_NEAR(Model(w).position().y, wheel.radius, 0.02)
+            << "the hub a radius above the ground";
         EXPECT_LT(Model(w).position().y, wheel.transform().position().y - 0.05)
             << "below the top of the suspension";
         EXPECT_EQ(Model(w).gameObject().GetComponent<WheelVisual>()->shownWheel(), &wheel);

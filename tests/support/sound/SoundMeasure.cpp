@@ -70,9 +70,10 @@ std::vector<double> SoundMeasure::Power(const std::vector<double>& x, bool windo
     while (n < x.size()) n <<= 1;
     std::vector<std::complex<double>> a(n);
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double w = window ? 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                                       static_cast<double>(x.size() - 1))
-                                : 1;
+        const double w = window
+                             ? 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
+                                                    static_cast<double>(x.size() - 1))
+                             : 1;
         a[i] = x[i] * w;
     }
     Fft(a);

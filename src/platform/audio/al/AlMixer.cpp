@@ -145,10 +145,14 @@ std::unique_ptr<AlMixer> AlMixer::OpenLoopback(const std::filesystem::path& soun
     }
     device->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(device->device, "alcRenderSamplesSOFT"));
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            rate,
-                                 ALC_HRTF_SOFT,            ALC_FALSE,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 rate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
                                  0};
     device->context = alcCreateContext(device->device, attributes);
     if (!device->context || !device->render) {
@@ -196,8 +200,7 @@ unsigned AlMixer::Buffer(const std::string& clip) {
     if (wav && (wav->channels == 1 || wav->channels == 2)) {
         alGenBuffers(1, &buffer);
         alBufferData(buffer, wav->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                     wav->samples.data(), static_cast<ALsizei>(wav->samples.size() * 2),
-                     wav->rate);
+                     wav->samples.data(), static_cast<ALsizei>(wav->samples.size() * 2), wav->rate);
     } else {
         missing_.insert(clip);
     }
@@ -293,9 +296,8 @@ void AlMixer::Follow(Engine& engine) {
         const std::vector<AudioSource::OneShot>& shots = source->oneShots();
         for (Voice::Shot& shot : voice.shots) {
             if (!shot.serial) continue;
-            const bool kept = std::any_of(shots.begin(), shots.end(), [&](const auto& s) {
-                return s.serial == shot.serial;
-            });
+            const bool kept = std::any_of(shots.begin(), shots.end(),
+                                          [&](const auto& s) { return s.serial == shot.serial; });
             if (!kept || StateOf(shot.source) == AL_STOPPED) {
                 alSourceStop(shot.source);
                 shot.serial = 0;

@@ -13,6 +13,7 @@ namespace hl {
 [[nodiscard]] std::optional<WavData> ReadOgg(const std::filesystem::path& file, std::string& error);
 
 // A clip's samples from its file (ClipFile: the wave file, else the Ogg Vorbis one).
-[[nodiscard]] std::optional<WavData> ReadClip(const std::filesystem::path& file, std::string& error);
+[[nodiscard]] std::optional<WavData> ReadClip(const std::filesystem::path& file,
+                                              std::string& error);
 
 }  // namespace hl

@@ -60,9 +60,8 @@ void WheelSkidmarks::FixedUpdate() {
         return;
     }
     WheelHit hit;
-    const bool slid =
-        w->GetGroundHit(hit) &&
-        std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip)) > slipThreshold;
+    const bool slid = w->GetGroundHit(hit) && std::max(std::abs(hit.sidewaysSlip),
+                                                       std::abs(hit.forwardSlip)) > slipThreshold;
     if (!slid) {
         haveLast_ = false;
         Squeal(nullptr, 0);

@@ -35,7 +35,7 @@ class EnemyShooter final : public Component {
     double fireInterval = 1.5;  // seconds of game time between shots
     double hitChance = 0.5;     // 0…1
     double damage = 10;
-    double range = 30;  // metres
+    double range = 30;             // metres
     Ref<AudioSource> audioSource;  // optional: the shots are silent without one
     AssetRef<AudioClip> shotSound;
 

@@ -25,7 +25,7 @@ class PlayerShooter final : public Component {
 
     Ref<PlayerWeaponInput> weaponInput;
     Ref<AudioSource> audioSource;  // optional: the shots are silent without one
-    double aimCone = 6;  // degrees either side of straight ahead
+    double aimCone = 6;            // degrees either side of straight ahead
 
 private:
     double nextShotTime_ = 0;

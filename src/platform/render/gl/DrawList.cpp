@@ -63,9 +63,9 @@ bool SphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vec
 #else
 #define HL_WIDEST_VECTORS
 #endif
-HL_WIDEST_VECTORS void SeenSpheres(
-    const std::array<std::array<float, 4>, 6>& p, const float* x, const float* y, const float* z,
-    const float* r, const std::uint8_t* drawn, std::uint8_t* v, std::size_t n) {
+HL_WIDEST_VECTORS void SeenSpheres(const std::array<std::array<float, 4>, 6>& p, const float* x,
+                                   const float* y, const float* z, const float* r,
+                                   const std::uint8_t* drawn, std::uint8_t* v, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const float out = -r[i];
         v[i] = drawn[i] & (p[0][0] * x[i] + p[0][1] * y[i] + p[0][2] * z[i] + p[0][3] >= out) &

@@ -46,9 +46,9 @@ const std::vector<char32_t>& FontAtlas::Symbols() {
 }
 
 const Glyph& FontAtlas::Face::Find(char32_t codePoint) const {
-    if (codePoint < 256) return latin[codePoint].advance > 0 || latin[codePoint].visible()
-                                    ? latin[codePoint]
-                                    : missing;
+    if (codePoint < 256)
+        return latin[codePoint].advance > 0 || latin[codePoint].visible() ? latin[codePoint]
+                                                                          : missing;
     const auto it = others.find(codePoint);
     return it == others.end() ? missing : it->second;
 }
@@ -81,9 +81,8 @@ FontAtlas::FontAtlas(const std::string& regularFile, const std::string& boldFile
             stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
             b.glyph.advance = static_cast<float>(advance) * scale;
             int xoff = 0, yoff = 0;
-            unsigned char* field =
-                stbtt_GetGlyphSDF(&info, scale, glyphIndex, kSpread, 128,
-                                  128.0f / kSpread, &b.w, &b.h, &xoff, &yoff);
+            unsigned char* field = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kSpread, 128,
+                                                     128.0f / kSpread, &b.w, &b.h, &xoff, &yoff);
             if (field) {
                 b.field.assign(field, field + static_cast<std::size_t>(b.w) * b.h);
                 stbtt_FreeSDF(field, nullptr);

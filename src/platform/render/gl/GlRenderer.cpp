@@ -36,7 +36,8 @@ void GlRenderer::Draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     passes_->world.Upload(plan.world());
-    for (const RenderPlan::CameraPass& pass : plan.cameras()) passes_->world.Draw(pass, plan.world());
+    for (const RenderPlan::CameraPass& pass : plan.cameras())
+        passes_->world.Draw(pass, plan.world());
     glDisable(GL_SCISSOR_TEST);
     passes_->ui.Draw(plan.ui(), width, height);
 }

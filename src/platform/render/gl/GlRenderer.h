@@ -11,7 +11,8 @@ class Engine;
 
 class GlRenderer {
 public:
-    GlRenderer();  // needs a current GL 3.3 core / GLES 3.0 context; compiles shaders, bakes the font
+    GlRenderer();  // needs a current GL 3.3 core / GLES 3.0 context; compiles shaders, bakes the
+                   // font
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

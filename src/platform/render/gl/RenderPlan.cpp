@@ -60,8 +60,8 @@ void RenderPlan::Prepare(const RenderWorld& world, int width, int height) {
     for (std::size_t i = 0; i < cameras_.size(); ++i) {
         bool hidden = false;
         for (std::size_t j = i + 1; j < cameras_.size() && !hidden; ++j)
-            hidden = Hides(*cameras_[j].camera, cameras_[j].view.pixelRect,
-                           cameras_[i].view.pixelRect);
+            hidden =
+                Hides(*cameras_[j].camera, cameras_[j].view.pixelRect, cameras_[i].view.pixelRect);
         if (!hidden) cameras_[kept++] = cameras_[i];
     }
     cameras_.resize(kept);

@@ -8,9 +8,9 @@
 namespace hl {
 namespace {
 
-constexpr int kSegments = 32;   // around the y axis
-constexpr int kRings = 16;      // pole to pole on a sphere
-constexpr int kCapRings = 8;    // pole to equator on a capsule end
+constexpr int kSegments = 32;              // around the y axis
+constexpr int kRings = 16;                 // pole to pole on a sphere
+constexpr int kCapRings = 8;               // pole to equator on a capsule end
 constexpr double kDefaultCapRatio = 0.25;  // a capsule twice as tall as wide
 
 struct Builder {

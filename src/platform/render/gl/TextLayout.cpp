@@ -127,7 +127,10 @@ void TextLayout::Lay(const FontAtlas::Face& face, std::string_view text, const R
             if (g.visible())
                 out.push_back({{x + g.left * scale, baseline + g.bottom * scale,
                                 (g.right - g.left) * scale, (g.top - g.bottom) * scale},
-                               g.u0, g.v0, g.u1, g.v1});
+                               g.u0,
+                               g.v0,
+                               g.u1,
+                               g.v1});
             x += g.advance * scale;
         }
     }

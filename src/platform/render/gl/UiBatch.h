@@ -22,11 +22,11 @@ class FontAtlas;
 enum class UiQuadKind { rect, roundedRect, circle, ring, diamond, glyph };
 
 struct UiVertex {
-    float x, y;        // screen pixels, y up
-    float u, v;        // across the shape (0…1 from the bottom left) or into the font atlas
+    float x, y;  // screen pixels, y up
+    float u, v;  // across the shape (0…1 from the bottom left) or into the font atlas
     float r, g, b, a;
-    float kind;        // a UiQuadKind
-    float radialFill;  // the share of the round fill from the top, clockwise; 1 shows it all
+    float kind;           // a UiQuadKind
+    float radialFill;     // the share of the round fill from the top, clockwise; 1 shows it all
     float width, height;  // of the whole shape in pixels, for its edges
 };
 

@@ -130,9 +130,8 @@ void UiPass::Reserve(std::size_t quads) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                  indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(quadCapacity_ * 4 * sizeof(UiVertex)), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity_ * 4 * sizeof(UiVertex)),
+                 nullptr, GL_STREAM_DRAW);
 }
 
 void UiPass::Draw(const UiBatch& batch, int width, int height) {

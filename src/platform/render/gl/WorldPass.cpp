@@ -210,8 +210,7 @@ void WorldPass::Upload(const DrawOutput& world) {
                      GL_STREAM_DRAW);
     }
     if (bytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
-                        world.instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), world.instances.data());
 }
 
 void WorldPass::DrawSky(const RenderPlan::CameraPass& pass) {
@@ -292,7 +291,8 @@ void WorldPass::BeginLit(const RenderPlan::CameraPass& pass, const DrawOutput& w
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, vp);
     constexpr int kSuns = DrawList::kMaxDirectional, kLocals = DrawList::kMaxLocal;
     float sunDirection[kSuns * 3] = {}, sunColor[kSuns * 3] = {};
-    float localPosition[kLocals * 4] = {}, localColor[kLocals * 4] = {}, localSpot[kLocals * 4] = {};
+    float localPosition[kLocals * 4] = {}, localColor[kLocals * 4] = {},
+                                  localSpot[kLocals * 4] = {};
     int suns = 0, locals = 0;
     for (std::size_t i = 0; i < pass.range.lightCount; ++i) {
         const DrawLight& l = world.lights[pass.range.firstLight + i];
@@ -307,10 +307,12 @@ void WorldPass::BeginLit(const RenderPlan::CameraPass& pass, const DrawOutput& w
             continue;
         }
         if (locals == kLocals) continue;
-        const float p[4] = {f(l.position.x), f(l.position.y), f(l.position.z), f(l.range * l.range)};
+        const float p[4] = {f(l.position.x), f(l.position.y), f(l.position.z),
+                            f(l.range * l.range)};
         const float c[4] = {f(l.color.r), f(l.color.g), f(l.color.b),
                             l.type == LightType::spot ? 1.f : 0.f};
-        const float d[4] = {f(l.direction.x), f(l.direction.y), f(l.direction.z), f(l.cosHalfAngle)};
+        const float d[4] = {f(l.direction.x), f(l.direction.y), f(l.direction.z),
+                            f(l.cosHalfAngle)};
         std::copy_n(p, 4, localPosition + locals * 4);
         std::copy_n(c, 4, localColor + locals * 4);
         std::copy_n(d, 4, localSpot + locals * 4);

@@ -31,8 +31,9 @@ inline nlohmann::json CarFragment(const std::string& file) {
 // lengths of their generated files.
 inline std::string CarSceneText(const nlohmann::json& extraObjects = nlohmann::json::array()) {
     nlohmann::json scene;
-    scene["assets"]["audio"] = nlohmann::json::array(
-        {{{"name", "TyreSquealStreet"}, {"length", 1.5}}, {{"name", "TyreSquealGround"}, {"length", 1.5}}});
+    scene["assets"]["audio"] =
+        nlohmann::json::array({{{"name", "TyreSquealStreet"}, {"length", 1.5}},
+                               {{"name", "TyreSquealGround"}, {"length", 1.5}}});
     scene["objects"] = nlohmann::json::array(
         {{{"name", "World"},
           {"children",

@@ -66,8 +66,8 @@ TEST_F(TyreSquealTest, ASlidingTyreLoopsTheSquealOfItsGroundUntilItGripsAgain) {
         const char* ground;  // the tag of the ground under the car
         const char* clip;    // null: silent
     };
-    const Case cases[] = {{"street", "TyreSquealStreet"}, {"Untagged", "TyreSquealGround"},
-                          {"grass", nullptr}};
+    const Case cases[] = {
+        {"street", "TyreSquealStreet"}, {"Untagged", "TyreSquealGround"}, {"grass", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ground);
         GameObject::Find("World/Ground")->SetTag(c.ground);

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The orbit turns the offset with it: the focus stays right of the picture's centre.
         PlacementCase{"OverTheRightShoulder", {0.5, 1.6, 0}, 0, 0, {1, 1.6, 1.5}, {-2, 1.6, 1.5}},
         PlacementCase{"OrbitedToTheSide", {0.5, 1.6, 0}, 90, 0, {0.5, 1.6, 2}, {0.5, 1.6, 5}},
-        PlacementCase{"AtTheFeetWithoutAnOffset", {0, 0, 0}, 0, 30, {1, 0, 2}, {1 - 3 * kCos30, 1.5, 2}}),
+        PlacementCase{
+            "AtTheFeetWithoutAnOffset", {0, 0, 0}, 0, 30, {1, 0, 2}, {1 - 3 * kCos30, 1.5, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FollowCameraTest, FollowsATargetThatMovedInTheSameFrame) {
@@ -98,7 +99,7 @@ TEST_F(FollowCameraTest, NeverGoesBelowTheGroundUnderTheTargetAndKeepsTheFocusIn
         const char* what;
         double standingAt;  // the target's height
         double vertical;
-        double height;      // where the camera ends up
+        double height;  // where the camera ends up
     };
     const Case cases[] = {
         {"looking up from below the floor", 0, -40, 0.3},

@@ -92,7 +92,8 @@ TEST_F(GunfireHeardTest, EachShotOfTheWeaponInHandAndEachHitOnTheEnemyIsHeard) {
             ExpectHeardOnEachBeat(start, 3, c.what);
         else
             EXPECT_LT(m.Rms(start, Now()), 1e-4) << "nothing to hear";
-        EXPECT_LT(m.Rms(Now() - 0.3, Now()), 1e-4) << c.what << ": silent once the trigger is let go";
+        EXPECT_LT(m.Rms(Now() - 0.3, Now()), 1e-4)
+            << c.what << ": silent once the trigger is let go";
     }
 }
 

@@ -1,13 +1,12 @@
 // The GL renderer seen through real pixels: what each camera clears to, where its viewport lies
 // and in which order cameras draw, shapes lit in the middle of the view from every side, blending,
 // and the shapes' silhouettes.
-#include "platform/render/gl/GlRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/OffscreenFixture.h"
 
 namespace hl {
@@ -86,9 +85,9 @@ TEST_F(GlRendererTest, ShapesShowTheirLitOutsideFromEverySideMirroredOrNot) {
             camera.transform().LookAt(Vector3::zero);
             sun.transform().SetRotation(camera.transform().rotation());
             const Color middle = At(Shot(), 0.5, 0.5);
-            EXPECT_GT(middle.r, 0.9) << "shape " << static_cast<int>(s.shape) << " scaled "
-                                     << s.scale.x << "," << s.scale.y << " seen from " << side.x
-                                     << "," << side.y << "," << side.z;
+            EXPECT_GT(middle.r, 0.9)
+                << "shape " << static_cast<int>(s.shape) << " scaled " << s.scale.x << ","
+                << s.scale.y << " seen from " << side.x << "," << side.y << "," << side.z;
         }
         Destroy(&camera.gameObject());
         Destroy(&r.gameObject());
@@ -104,7 +103,8 @@ TEST_F(GlRendererTest, ARoundShapeLeavesTheCornersOfItsBoxEmpty) {
     // The sphere's box spans about ±0.29 of the picture's height from the middle; its corner
     // direction is outside the ball, its middle inside.
     const Picture p = Shot();
-    const double reach = 0.75 / (3 * std::tan(std::numbers::pi / 6)) / 2;  // half-size over the half-view
+    const double reach =
+        0.75 / (3 * std::tan(std::numbers::pi / 6)) / 2;  // half-size over the half-view
     const double fx = 0.5 + reach * 0.85 * kHeight / kWidth, fy = 0.5 - reach * 0.85;
     EXPECT_GT(At(p, 0.5, 0.5).r, 0.2);
     ExpectColor(At(p, fx, fy), Color::black, 0.02, "the corner of the ball's box");
@@ -123,7 +123,8 @@ TEST_F(GlRendererTest, ACapsuleKeepsRoundEndsWhenStretched) {
     Camera& camera = AddCamera("Cam", {0, 0, -4});
     camera.clearFlags = CameraClearFlags::solidColor;
     camera.backgroundColor = Color::black;
-    Renderer& shape = AddShape("Figure", Shape::sphere, Vector3::zero, Color::white, {1.6, 1.6, 1.6});
+    Renderer& shape =
+        AddShape("Figure", Shape::sphere, Vector3::zero, Color::white, {1.6, 1.6, 1.6});
     const int ball = Covered(Shot());
     shape.shape = Shape::capsule;
     const int capsule = Covered(Shot());
@@ -146,8 +147,8 @@ TEST_F(GlRendererTest, SplitScreenCamerasDrawIntoTheirOwnHalves) {
     right.rect = {0.5, 0, 0.5, 1};
     const Picture p = Shot();
     ExpectColor(p.MeanColor({0, 0, kWidth / 2.0, kHeight}), left.backgroundColor, 0.01, "left");
-    ExpectColor(p.MeanColor({kWidth / 2.0, 0, kWidth / 2.0, kHeight}), right.backgroundColor,
-                0.01, "right");
+    ExpectColor(p.MeanColor({kWidth / 2.0, 0, kWidth / 2.0, kHeight}), right.backgroundColor, 0.01,
+                "right");
 }
 
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderAndADepthClearKeepsThePictureBelow) {
@@ -161,7 +162,8 @@ TEST_F(GlRendererTest, CamerasDrawInDepthOrderAndADepthClearKeepsThePictureBelow
     under.backgroundColor = {0, 1, 0, 1};
     AddShape("Box", Shape::box, {0, 0, 0}, {1, 1, 1, 1}, {0.2, 0.2, 0.2});
     const Picture p = Shot();
-    ExpectColor(At(p, 0.3, 0.3), {0, 1, 0, 1}, 0.01, "the lower camera's colour inside the upper's rect");
+    ExpectColor(At(p, 0.3, 0.3), {0, 1, 0, 1}, 0.01,
+                "the lower camera's colour inside the upper's rect");
     ExpectColor(At(p, 0.05, 0.05), {0, 1, 0, 1}, 0.01, "outside");
     EXPECT_GT(At(p, 0.5, 0.5).r, 0.3) << "the box, drawn by both";
     // Swapping the depths puts the full-screen solid clear last: it hides the small camera.
@@ -176,7 +178,8 @@ TEST_F(GlRendererTest, ATransparentShapeBlendsOverWhatIsBehindIt) {
     camera.clearFlags = CameraClearFlags::solidColor;
     camera.backgroundColor = {0, 0, 1, 1};
     Renderer& glass = AddShape("Glass", Shape::box, Vector3::zero, {1, 0, 0, 0.5}, {3, 3, 0.1});
-    glass.sharedMaterial = &engine.assets().AddMaterial({"Glass", {1, 0, 0, 0.5}, {{"_EmissionColor", {1, 0, 0, 1}}}});
+    glass.sharedMaterial =
+        &engine.assets().AddMaterial({"Glass", {1, 0, 0, 0.5}, {{"_EmissionColor", {1, 0, 0, 1}}}});
     const Color middle = At(Shot(), 0.5, 0.5);
     EXPECT_GT(middle.r, 0.4);
     EXPECT_GT(middle.b, 0.3) << "the background shows through";
@@ -198,7 +201,8 @@ TEST_F(GlRendererTest, APointLightLightsOnlyWhatIsInItsRange) {
     light.SetColor({1, 0.5, 0, 1});
     const Picture p = Shot();
     const double halfWidth = 8 * std::tan(std::numbers::pi / 6) * kWidth / kHeight;
-    const Color nearBox = At(p, 0.5 - 2 / halfWidth / 2, 0.5), farBox = At(p, 0.5 + 2 / halfWidth / 2, 0.5);
+    const Color nearBox = At(p, 0.5 - 2 / halfWidth / 2, 0.5),
+                farBox = At(p, 0.5 + 2 / halfWidth / 2, 0.5);
     EXPECT_GT(nearBox.r, farBox.r + 0.3);
     EXPECT_GT(nearBox.r, nearBox.b + 0.3) << "in the lamp's colour";
 }

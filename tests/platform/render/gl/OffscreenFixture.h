@@ -29,9 +29,7 @@ protected:
     }
     static void TearDownTestSuite() { view_.reset(); }
 
-    void SetUp() override {
-        ASSERT_NE(view_, nullptr) << "no offscreen GL: " << error_;
-    }
+    void SetUp() override { ASSERT_NE(view_, nullptr) << "no offscreen GL: " << error_; }
 
     // Draws the engine as it stands and reads the picture back.
     Picture Shot() {

@@ -1,10 +1,10 @@
 // Text layout without GL: UTF-8 decoding, line breaks at spaces and inside words too long for a
 // line, explicit line ends, and where each anchor puts the lines.
-#include "platform/render/gl/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/render/gl/TextLayout.h"
 
 namespace hl {
 namespace {
@@ -22,16 +22,18 @@ TEST_P(Utf8Test, DecodesToCodePoints) {
     EXPECT_EQ(out, GetParam().codePoints) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextLayout, Utf8Test,
-    ::testing::Values(DecodeCase{"Ab", {U'A', U'b'}},
-                      DecodeCase{"caf\xC3\xA9", {U'c', U'a', U'f', 0xE9}},
-                      DecodeCase{"\xE2\x80\xA6%", {0x2026, U'%'}},
-                      DecodeCase{"\xF0\x9F\x94\x92", {0x1F512}},
-                      DecodeCase{"a\xC3", {U'a', 0xFFFD}},            // cut short
-                      DecodeCase{"\xC0\xAF", {0xFFFD, 0xFFFD}},        // overlong
-                      DecodeCase{"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
-                      DecodeCase{"\xFF" "a", {0xFFFD, U'a'}}));
+INSTANTIATE_TEST_SUITE_P(TextLayout, Utf8Test,
+                         ::testing::Values(DecodeCase{"Ab", {U'A', U'b'}},
+                                           DecodeCase{"caf\xC3\xA9", {U'c', U'a', U'f', 0xE9}},
+                                           DecodeCase{"\xE2\x80\xA6%", {0x2026, U'%'}},
+                                           DecodeCase{"\xF0\x9F\x94\x92", {0x1F512}},
+                                           DecodeCase{"a\xC3", {U'a', 0xFFFD}},       // cut short
+                                           DecodeCase{"\xC0\xAF", {0xFFFD, 0xFFFD}},  // overlong
+                                           DecodeCase{"\xED\xA0\x80",
+                                                      {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+                                           DecodeCase{"\xFF"
+                                                      "a",
+                                                      {0xFFFD, U'a'}}));
 
 class TextLayoutTest : public ::testing::Test {
 protected:
@@ -102,7 +104,8 @@ TEST_F(TextLayoutTest, AnchorsPlaceTheBlockAndEachLine) {
 }
 
 TEST_F(TextLayoutTest, TheSymbolsOfTheGamesTextsHaveGlyphs) {
-    for (char32_t c : {U'%', U'$', U'\u00e9', U'\u00d7', U'\u2026', U'\u2014', U'\u20ac', U'\u2605'})
+    for (char32_t c :
+         {U'%', U'$', U'\u00e9', U'\u00d7', U'\u2026', U'\u2014', U'\u20ac', U'\u2605'})
         EXPECT_NE(&face.Find(c), &face.missing) << static_cast<std::uint32_t>(c);
     EXPECT_EQ(&face.Find(0x4E2D), &face.missing);  // no CJK in the font
 }

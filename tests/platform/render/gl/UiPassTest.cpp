@@ -88,7 +88,8 @@ TEST_F(UiPassTest, AnImageIsARectangleOfItsColourTimesItsSprites) {
 TEST_F(UiPassTest, SpriteShapesAreDrawnInsideTheirRectangle) {
     const struct {
         SpriteShape shape;
-        bool centre, corner, nearEdgeMiddle;  // filled at the centre, at a corner, 3 px in from the top edge's middle
+        bool centre, corner, nearEdgeMiddle;  // filled at the centre, at a corner, 3 px in from the
+                                              // top edge's middle
     } cases[] = {{SpriteShape::rect, true, true, true},
                  {SpriteShape::roundedRect, true, false, true},
                  {SpriteShape::circle, true, false, true},
@@ -115,9 +116,9 @@ TEST_F(UiPassTest, FillAmountShowsPartOfTheImageByItsMethod) {
         double x, y;
         bool filled;
     } cases[] = {
-        {FillMethod::horizontal, 45, 40, true},  {FillMethod::horizontal, 65, 40, false},
-        {FillMethod::vertical, 80, 15, true},    {FillMethod::vertical, 80, 35, false},
-        {FillMethod::radial360, 90, 60, true},   {FillMethod::radial360, 70, 60, false},
+        {FillMethod::horizontal, 45, 40, true}, {FillMethod::horizontal, 65, 40, false},
+        {FillMethod::vertical, 80, 15, true},   {FillMethod::vertical, 80, 35, false},
+        {FillMethod::radial360, 90, 60, true},  {FillMethod::radial360, 70, 60, false},
         {FillMethod::radial360, 90, 20, false},
     };
     for (const auto& c : cases) {
@@ -173,7 +174,8 @@ TEST_F(UiPassTest, TextIsSetByItsAlignmentAndWrapsAtItsWidth) {
     const struct {
         TextAnchor anchor;
         double x, y;  // the quarter of the box the ink must lie in (its bottom-left corner)
-    } cases[] = {{TextAnchor::upperLeft, 10, 45}, {TextAnchor::lowerRight, 80, 10},
+    } cases[] = {{TextAnchor::upperLeft, 10, 45},
+                 {TextAnchor::lowerRight, 80, 10},
                  {TextAnchor::middleCenter, 45, 27.5}};
     for (const auto& c : cases) {
         text.alignment = c.anchor;
