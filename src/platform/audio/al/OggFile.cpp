@@ -2,8 +2,6 @@
 #include "platform/audio/al/OggFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #define STB_VORBIS_NO_STDIO
@@ -13,13 +11,9 @@
 namespace hl {
 
 std::optional<WavData> ReadOgg(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be opened";
-        return std::nullopt;
-    }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    const std::optional<std::vector<unsigned char>> read = ReadSoundBytes(file, error);
+    if (!read) return std::nullopt;
+    const std::vector<unsigned char>& bytes = *read;
     int channels = 0, rate = 0;
     short* samples = nullptr;
     const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),

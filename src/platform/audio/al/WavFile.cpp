@@ -20,14 +20,21 @@ void Put16(std::string& out, std::uint16_t v) {
 
 }  // namespace
 
-std::optional<WavData> ReadWav(const std::filesystem::path& file, std::string& error) {
+std::optional<std::vector<unsigned char>> ReadSoundBytes(const std::filesystem::path& file,
+                                                         std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be opened";
         return std::nullopt;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+}
+
+std::optional<WavData> ReadWav(const std::filesystem::path& file, std::string& error) {
+    const std::optional<std::vector<unsigned char>> read = ReadSoundBytes(file, error);
+    if (!read) return std::nullopt;
+    const std::vector<unsigned char>& bytes = *read;
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = file.string() + ": not a RIFF wave file";

@@ -19,6 +19,10 @@ struct WavData {
     }
 };
 
+// A sound file's bytes; null with the reason in `error` when it cannot be opened.
+[[nodiscard]] std::optional<std::vector<unsigned char>> ReadSoundBytes(
+    const std::filesystem::path& file, std::string& error);
+
 // Null with the reason in `error` when the file is missing or not 16-bit PCM.
 [[nodiscard]] std::optional<WavData> ReadWav(const std::filesystem::path& file, std::string& error);
 [[nodiscard]] bool WriteWav(const std::filesystem::path& file, const WavData& data);
